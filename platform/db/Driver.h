@@ -1,0 +1,65 @@
+#pragma once
+// The seam between the query contract and a database engine. A driver receives statements exactly
+// as the callers wrote them (Oracle dialect, named parameters with a colon) and answers in plain
+// values, so that another driver can pass the same text unchanged to a real Oracle server.
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+namespace db {
+
+// What the contract reports as a field's data type.
+enum class FieldType { Integer, Float, Date, DateTime, String, Blob, Other };
+
+struct DriverColumn {
+    QString name;  // as the server names it: unquoted names folded to capitals, quoted aliases as written
+    FieldType type = FieldType::Other;
+};
+
+// One prepared statement. Values cross this seam as QVariant: null is a null QVariant; integers
+// qlonglong, numbers double, dates QDateTime (whole seconds), text QString, blobs QByteArray.
+class DriverStatement {
+public:
+    virtual ~DriverStatement() = default;
+
+    // Distinct parameter names, upper case, in order of first appearance; bind() positions index this list.
+    virtual QStringList parameterNames() const = 0;
+    virtual void bind(int position, const QVariant& value) = 0;
+
+    // Runs the statement. A statement that returns rows is left before its first row.
+    virtual void execute() = 0;
+    virtual bool returnsRows() const = 0;
+    virtual int columnCount() const = 0;
+    virtual DriverColumn column(int index) const = 0;
+    // Moves to the next row; false at the end of the data.
+    virtual bool next() = 0;
+    virtual QVariant value(int index) const = 0;
+    virtual qint64 rowsAffected() const = 0;
+};
+
+// One open connection, i.e. one database session on the server.
+class DriverConnection {
+public:
+    virtual ~DriverConnection() = default;
+    virtual std::unique_ptr<DriverStatement> prepare(const QString& sql) = 0;
+};
+
+// Opens connections from a database's parameter list (name=value lines, keys as written).
+class Driver {
+public:
+    virtual ~Driver() = default;
+    virtual std::unique_ptr<DriverConnection> connect(const QMap<QString, QString>& params) = 0;
+};
+
+using DriverFactory = std::function<std::unique_ptr<Driver>()>;
+
+// Drivers are found by name without regard to case ("ORACLE" is the host's database).
+void registerDriver(const QString& name, DriverFactory factory);
+std::unique_ptr<Driver> createDriver(const QString& name);
+
+} // namespace db
