@@ -1,0 +1,342 @@
+#include "db/Query.h"
+
+#include "RowStore_p.h"
+#include "db/Database.h"
+#include "db/DatabaseError.h"
+#include "db/SqlTokenizer.h"
+
+#include <QHash>
+
+#include <vector>
+
+namespace db {
+
+namespace {
+// Every opening gets its own number, so a bookmark cannot lead into rows of a later opening.
+quint64 nextCursorSerial() {
+    static quint64 serial = 0;
+    return ++serial;
+}
+
+[[noreturn]] void fail(const QString& message) { throw DatabaseError(message); }
+} // namespace
+
+struct Query::Private {
+    explicit Private(Query* query) : sql([query] { query->sqlChanged(); }) {}
+
+    QString databaseName;
+    SqlLines sql;
+    Params params;
+    bool cachedUpdates = false;
+    std::function<void(Query&)> afterOpen;
+    qint64 rowsAffected = 0;
+
+    // While open. The connection is kept by the query too, and declared first so that the
+    // statement, which needs it, goes first.
+    bool active = false;
+    Database* database = nullptr;
+    std::shared_ptr<DriverConnection> connection;
+    std::unique_ptr<DriverStatement> statement;
+    quint64 cursor = 0;
+    std::vector<DriverColumn> columns;
+    std::vector<QString> captions;
+    QHash<QString, int> indexByName;
+    detail::RowStore rows;
+    std::vector<QVariant> current;
+    int row = -1;
+    bool eof = true;
+    bool editing = false;
+    std::vector<QVariant> editBuffer;
+
+    Database& resolveDatabase() const {
+        if (databaseName.trimmed().isEmpty())
+            fail(QStringLiteral("Database name missing"));
+        Database* found = Database::find(databaseName);
+        if (!found)
+            fail(QStringLiteral("Unknown database: %1").arg(databaseName));
+        return *found;
+    }
+
+    std::unique_ptr<DriverStatement> prepareBound(DriverConnection& on) const {
+        std::unique_ptr<DriverStatement> prepared = on.prepare(sql.text());
+        const QStringList names = prepared->parameterNames();
+        for (int position = 0; position < names.size(); ++position) {
+            const Param* param = params.find(names.at(position));
+            if (!param || !param->isBound())
+                fail(QStringLiteral("No value for parameter '%1'").arg(names.at(position)));
+            prepared->bind(position, param->value());
+        }
+        return prepared;
+    }
+};
+
+Query::Query(QObject* owner) : QObject(owner), d(std::make_unique<Private>(this)) {}
+
+Query::~Query() { close(); }
+
+QString Query::databaseName() const { return d->databaseName; }
+
+void Query::setDatabaseName(const QString& alias) {
+    close();
+    d->databaseName = alias;
+}
+
+SqlLines& Query::sql() { return d->sql; }
+const SqlLines& Query::sql() const { return d->sql; }
+
+const Params& Query::params() const { return d->params; }
+Param& Query::paramByName(const QString& name) { return d->params.byName(name); }
+void Query::setParams(const Params& values) { d->params.assignValues(values); }
+
+void Query::sqlChanged() {
+    close();
+    try {
+        d->params.rebuild(parameterNames(d->sql.text()));
+    } catch (const DatabaseError&) {
+        // A text being built line by line may hold an unfinished literal for a moment; the
+        // parameters follow once it is complete, and open() reports the error if it never is.
+    }
+}
+
+void Query::open() {
+    if (d->active)
+        return;
+    Database& database = d->resolveDatabase();
+    std::shared_ptr<DriverConnection> connection = database.connection();
+    std::unique_ptr<DriverStatement> statement = d->prepareBound(*connection);
+    if (!statement->returnsRows())
+        fail(QStringLiteral("The statement returns no rows; run it with ExecSQL"));
+    statement->execute();
+
+    const int columnCount = statement->columnCount();
+    d->columns.clear();
+    d->captions.clear();
+    d->indexByName.clear();
+    for (int index = 0; index < columnCount; ++index) {
+        d->columns.push_back(statement->column(index));
+        d->captions.push_back(d->columns.back().name);
+        // A name used by two columns finds the first, as the server's own lookups do.
+        const QString key = d->columns.back().name.toUpper();
+        if (!d->indexByName.contains(key))
+            d->indexByName.insert(key, index);
+    }
+    d->rows.reset(columnCount);
+    d->current.assign(size_t(columnCount), QVariant());
+    d->connection = std::move(connection);
+    d->statement = std::move(statement);
+    d->database = &database;
+    d->cursor = nextCursorSerial();
+    d->row = -1;
+    d->active = true;
+    database.queryOpened(this);
+    try {
+        fetchNext();
+    } catch (...) {
+        close();
+        throw;
+    }
+    d->eof = d->row < 0;
+    emit opened();
+    if (d->afterOpen)
+        d->afterOpen(*this);
+}
+
+void Query::fetchNext() {
+    if (!d->statement)
+        return;
+    if (!d->statement->next()) {
+        // Every row is in the store now; let the server release the cursor.
+        d->statement.reset();
+        return;
+    }
+    for (size_t column = 0; column < d->current.size(); ++column)
+        d->current[column] = d->statement->value(int(column));
+    d->rows.append(d->current);
+    d->row = d->rows.rowCount() - 1;
+}
+
+void Query::close() {
+    if (!d->active)
+        return;
+    leaveEditMode();
+    d->statement.reset();
+    d->connection.reset();
+    d->rows.reset(0);
+    d->current.clear();
+    d->columns.clear();
+    d->captions.clear();
+    d->indexByName.clear();
+    d->row = -1;
+    d->eof = true;
+    d->active = false;
+    Database* database = d->database;
+    d->database = nullptr;
+    database->queryClosed(this);
+    emit closed();
+}
+
+void Query::execSQL() {
+    if (d->active)
+        fail(QStringLiteral("Cannot perform this operation on an open dataset"));
+    Database& database = d->resolveDatabase();
+    std::shared_ptr<DriverConnection> connection = database.connection();
+    std::unique_ptr<DriverStatement> statement = d->prepareBound(*connection);
+    statement->execute();
+    d->rowsAffected = statement->rowsAffected();
+}
+
+qint64 Query::rowsAffected() const { return d->rowsAffected; }
+
+bool Query::active() const { return d->active; }
+bool Query::isEmpty() const { return !d->active || d->rows.rowCount() == 0; }
+bool Query::eof() const { return d->eof; }
+
+void Query::first() {
+    if (!d->active)
+        fail(QStringLiteral("Cannot perform this operation on a closed dataset"));
+    if (d->editing)
+        post();
+    if (d->rows.rowCount() == 0) {
+        d->eof = true;
+        return;
+    }
+    d->row = 0;
+    d->rows.read(0, d->current);
+    d->eof = false;
+    emit moved();
+}
+
+void Query::next() {
+    if (!d->active)
+        fail(QStringLiteral("Cannot perform this operation on a closed dataset"));
+    if (d->editing)
+        post();
+    if (d->eof)
+        return;
+    const int before = d->row;
+    if (d->row + 1 < d->rows.rowCount())
+        d->rows.read(++d->row, d->current);
+    else
+        fetchNext();
+    if (d->row == before)
+        d->eof = true;
+    else
+        emit moved();
+}
+
+Bookmark Query::getBookmark() const {
+    if (!d->active || d->row < 0)
+        return {};
+    return Bookmark{d->row, d->cursor};
+}
+
+void Query::gotoBookmark(const Bookmark& bookmark) {
+    if (bookmark.isNull())
+        return;
+    if (!d->active || bookmark.cursor != d->cursor || bookmark.row >= d->rows.rowCount())
+        fail(QStringLiteral("Invalid bookmark"));
+    if (d->editing)
+        post();
+    d->row = bookmark.row;
+    d->rows.read(d->row, d->current);
+    d->eof = false;
+    emit moved();
+}
+
+void Query::freeBookmark(Bookmark& bookmark) { bookmark = Bookmark{}; }
+
+int Query::fieldCount() const { return int(d->columns.size()); }
+
+void Query::checkField(int index) const {
+    if (!d->active)
+        fail(QStringLiteral("Cannot perform this operation on a closed dataset"));
+    if (index < 0 || index >= fieldCount())
+        fail(QStringLiteral("Field index out of range (%1)").arg(index));
+}
+
+Field Query::field(int index) const {
+    checkField(index);
+    return Field(const_cast<Query*>(this), index);
+}
+
+int Query::fieldIndex(const QString& name) const { return d->indexByName.value(name.trimmed().toUpper(), -1); }
+
+Field Query::fieldByName(const QString& name) const {
+    const int index = fieldIndex(name);
+    if (index < 0)
+        fail(QStringLiteral("Field '%1' not found").arg(name));
+    return field(index);
+}
+
+const QVariant& Query::currentValue(int index) const {
+    checkField(index);
+    return d->editing ? d->editBuffer[size_t(index)] : d->current[size_t(index)];
+}
+
+FieldType Query::columnType(int index) const {
+    checkField(index);
+    return d->columns[size_t(index)].type;
+}
+
+QString Query::columnName(int index) const {
+    checkField(index);
+    return d->columns[size_t(index)].name;
+}
+
+QString Query::columnCaption(int index) const {
+    checkField(index);
+    return d->captions[size_t(index)];
+}
+
+void Query::setColumnCaption(int index, const QString& caption) {
+    checkField(index);
+    d->captions[size_t(index)] = caption;
+}
+
+bool Query::cachedUpdates() const { return d->cachedUpdates; }
+
+void Query::setCachedUpdates(bool enabled) {
+    if (d->active)
+        fail(QStringLiteral("Cannot perform this operation on an open dataset"));
+    d->cachedUpdates = enabled;
+}
+
+bool Query::editing() const { return d->editing; }
+
+void Query::edit() {
+    if (!d->active)
+        fail(QStringLiteral("Cannot perform this operation on a closed dataset"));
+    if (!d->cachedUpdates)
+        fail(QStringLiteral("Cannot modify a read-only dataset"));
+    if (d->row < 0)
+        fail(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    if (d->editing)
+        return;
+    d->editBuffer = d->current;
+    d->editing = true;
+}
+
+void Query::setEditValue(int index, const QVariant& value) {
+    checkField(index);
+    if (!d->editing)
+        fail(QStringLiteral("Dataset not in edit or insert mode"));
+    d->editBuffer[size_t(index)] = value;
+}
+
+void Query::post() {
+    if (!d->editing)
+        fail(QStringLiteral("Dataset not in edit or insert mode"));
+    d->rows.replace(d->row, d->editBuffer);
+    d->current.swap(d->editBuffer);
+    leaveEditMode();
+    emit dataChanged();
+}
+
+void Query::leaveEditMode() {
+    d->editing = false;
+    d->editBuffer.clear();
+}
+
+void Query::setAfterOpen(std::function<void(Query&)> callback) { d->afterOpen = std::move(callback); }
+
+} // namespace db
