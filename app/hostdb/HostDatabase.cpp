@@ -1,0 +1,96 @@
+#include "hostdb/HostDatabase.h"
+
+#include "hostdb/DemoWriter.h"
+#include "hostdb/HostSchema.h"
+#include "hostdb/PkgErro.h"
+
+#include "db/DatabaseError.h"
+#include "db/embedded/DatabaseAdmin.h"
+
+#include <QFile>
+
+namespace hostdb {
+
+namespace {
+
+using db::embedded::DatabaseAdmin;
+
+void fillErrorMessages(DatabaseAdmin& admin)
+{
+    auto insert = admin.prepare(
+        QStringLiteral("INSERT INTO orvex_seg.mensagem_erro (codigo_erro, mensagem) VALUES (:codigo, :mensagem)"));
+    for (const auto& [code, message] : hostErrorMessages()) {
+        insert->bind(0, qlonglong(code));
+        insert->bind(1, message);
+        insert->execute();
+    }
+}
+
+void grantCompanies(DatabaseAdmin& admin, const QString& user, const DemoCounts& counts, int except)
+{
+    auto insert = admin.prepare(QStringLiteral(
+        "INSERT INTO orvex_seg.usuario_empresa (usuario, codigo_empresa) VALUES (:usuario, :empresa)"));
+    for (int empresa = 1; empresa <= counts.empresas; ++empresa) {
+        if (empresa == except)
+            continue;
+        insert->bind(0, user);
+        insert->bind(1, qlonglong(empresa));
+        insert->execute();
+    }
+}
+
+DemoCounts build(const HostDatabaseSettings& settings)
+{
+    DatabaseAdmin::createDatabase(settings.path, kOwner, settings.ownerPassword);
+    DatabaseAdmin admin(settings.path, kOwner, settings.ownerPassword);
+
+    admin.createRole(kRole, settings.rolePassword);
+    admin.grantRole(kRole, kOwner);
+    for (const HostSchemaOwner& schema : hostSchemas()) {
+        if (schema.privateRows)
+            admin.createPrivateSchema(schema.name, kRole);
+        else
+            admin.createSchema(schema.name, kRole);
+    }
+    admin.runStatements(hostSchemaStatements());
+
+    DemoCounts counts;
+    admin.begin();
+    fillErrorMessages(admin);
+    if (settings.demo) {
+        {
+            DemoWriter writer(admin);
+            counts = generateDemoData(*settings.demo, writer);
+        }
+        grantCompanies(admin, kOwner, counts, 0);
+        grantCompanies(admin, kUsuarioSupervisor, counts, 0);
+        grantCompanies(admin, kUsuarioConsulta, counts, kEmpresaRestrita);
+    }
+    admin.commit();
+
+    if (settings.demo) {
+        for (const QString& user : {kUsuarioSupervisor, kUsuarioConsulta}) {
+            admin.createUser(user, settings.ownerPassword);
+            admin.grantRole(kRole, user);
+        }
+    }
+    return counts;
+}
+
+} // namespace
+
+DemoCounts createHostDatabase(const HostDatabaseSettings& settings)
+{
+    if (settings.ownerPassword.isEmpty() || settings.rolePassword.isEmpty())
+        throw db::DatabaseError(QStringLiteral("The owner's and the role's passwords must not be empty"));
+    if (QFile::exists(settings.path))
+        throw db::DatabaseError(QStringLiteral("%1 already exists").arg(settings.path));
+    try {
+        return build(settings);
+    } catch (...) {
+        QFile::remove(settings.path);
+        throw;
+    }
+}
+
+} // namespace hostdb

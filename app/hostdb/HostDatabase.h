@@ -1,0 +1,33 @@
+#pragma once
+// Creates the host's database on the embedded server: the owner, the role ORVEX_USER, the schemas,
+// tables and indexes, the error wording, and on request the demo users and data.
+
+#include "hostdb/DemoGenerator.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace hostdb {
+
+// The owner of every schema; it needs no role, but is granted ORVEX_USER so that it can log in
+// the way the host does.
+inline const QString kOwner = QStringLiteral("ORVEX");
+inline const QString kRole = QStringLiteral("ORVEX_USER");
+// Demo users: the supervisor sees every company, the clerk every company but kEmpresaRestrita.
+inline const QString kUsuarioSupervisor = QStringLiteral("SUPERVISOR");
+inline const QString kUsuarioConsulta = QStringLiteral("CONSULTA");
+
+struct HostDatabaseSettings {
+    QString path;
+    // Password of the owner and of the demo users. Never stored in clear, never printed.
+    QString ownerPassword;
+    QString rolePassword;
+    // Fill with demo data (and create the demo users) when set.
+    std::optional<DemoOptions> demo;
+};
+
+// Fails when the file exists or a password is empty. A failed creation leaves no file behind.
+DemoCounts createHostDatabase(const HostDatabaseSettings& settings);
+
+} // namespace hostdb
