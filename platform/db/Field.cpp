@@ -160,6 +160,7 @@ QString Field::displayText() const {
 }
 
 void Field::setValue(const QVariant& value) const {
+    query_->checkEditing();
     query_->setEditValue(index_, converted(value, query_->columnType(index_)));
 }
 

@@ -86,6 +86,7 @@ const SqlLines& Query::sql() const { return d->sql; }
 
 const Params& Query::params() const { return d->params; }
 Param& Query::paramByName(const QString& name) { return d->params.byName(name); }
+Param* Query::findParam(const QString& name) { return d->params.find(name); }
 void Query::setParams(const Params& values) { d->params.assignValues(values); }
 
 void Query::sqlChanged() {
@@ -316,10 +317,14 @@ void Query::edit() {
     d->editing = true;
 }
 
-void Query::setEditValue(int index, const QVariant& value) {
-    checkField(index);
+void Query::checkEditing() const {
     if (!d->editing)
         fail(QStringLiteral("Dataset not in edit or insert mode"));
+}
+
+void Query::setEditValue(int index, const QVariant& value) {
+    checkField(index);
+    checkEditing();
     d->editBuffer[size_t(index)] = value;
 }
 

@@ -45,6 +45,8 @@ public:
     const Params& params() const;
     // Fails with "Parameter 'NAME' not found".
     Param& paramByName(const QString& name);
+    // Null when the text has no parameter of that name.
+    Param* findParam(const QString& name);
     // Takes the values of a set copied out earlier (see Params::assignValues).
     void setParams(const Params& values);
 
@@ -104,6 +106,7 @@ private:
     QString columnName(int index) const;
     QString columnCaption(int index) const;
     void setColumnCaption(int index, const QString& caption);
+    void checkEditing() const;
     void setEditValue(int index, const QVariant& value);
     void checkField(int index) const;
     void sqlChanged();

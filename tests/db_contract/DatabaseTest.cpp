@@ -1,0 +1,198 @@
+// Database: aliases, parameter list, own connections with their after-connect callback, and
+// adoption of a connection opened elsewhere through its handle.
+#include "PassThroughDriver.h"
+#include "TestDatabase.h"
+
+#include "db/DatabaseError.h"
+#include "db/Driver.h"
+
+#include <gtest/gtest.h>
+
+using db::Database;
+using db::DatabaseError;
+using testing_db::TestDatabase;
+
+namespace {
+
+const QString driver = QStringLiteral("PASSTHRU");
+
+class DatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override { testing_db::installPassThroughDriver(driver); }
+
+    static void expectError(const std::function<void()>& action, const QString& message) {
+        try {
+            action();
+            ADD_FAILURE() << "no error, expected: " << message.toStdString();
+        } catch (const DatabaseError& error) {
+            EXPECT_EQ(error.message().toStdString(), message.toStdString());
+        }
+    }
+};
+
+TEST_F(DatabaseTest, AliasIsFoundWithoutRegardToCaseAndIsUniqueWhileTheDatabaseLives) {
+    {
+        TestDatabase test(driver);
+        EXPECT_EQ(Database::find(QStringLiteral("DATA_BASE")), &test.database());
+        EXPECT_EQ(Database::find(QStringLiteral("data_base")), &test.database());
+
+        Database other;
+        expectError([&] { other.setDatabaseName(QStringLiteral("data_BASE")); },
+                    QStringLiteral("Duplicate database name 'data_BASE'"));
+
+        auto query = test.query(QStringLiteral("select 1 as one"));
+        query->setDatabaseName(QStringLiteral("dAtA_bAsE"));
+        query->open();
+        EXPECT_EQ(query->field(0).asInteger(), 1);
+    }
+    EXPECT_EQ(Database::find(QStringLiteral("Data_Base")), nullptr);
+    auto orphan = std::make_unique<db::Query>();
+    orphan->setDatabaseName(QStringLiteral("Data_Base"));
+    orphan->sql().add(QStringLiteral("select 1"));
+    expectError([&] { orphan->open(); }, QStringLiteral("Unknown database: Data_Base"));
+}
+
+TEST_F(DatabaseTest, ParamsAreNameValueLinesReadByNameWithoutRegardToCase) {
+    Database database;
+    database.setParamsText(QStringLiteral("SERVER NAME=orcl\r\nUSER NAME=ana\r\nSCHEMA CACHE DIR=\r\nLANGUAGE=2\r\n"));
+    EXPECT_EQ(database.params().size(), 4);
+    EXPECT_EQ(database.paramValue(QStringLiteral("user name")), QStringLiteral("ana"));
+    EXPECT_EQ(database.paramValue(QStringLiteral("LANGUAGE")), QStringLiteral("2"));
+    EXPECT_EQ(database.paramValue(QStringLiteral("SCHEMA CACHE DIR")), QString());
+    EXPECT_EQ(database.paramValue(QStringLiteral("MISSING")), QString());
+}
+
+TEST_F(DatabaseTest, UnknownDriverFailsAtLoginAndDriverNamesIgnoreCase) {
+    EXPECT_NO_THROW(db::createDriver(QStringLiteral("passthru")));
+    TestDatabase test(QStringLiteral("NO SUCH DRIVER"));
+    expectError([&] { test.database().open(); }, QStringLiteral("Unknown database driver: NO SUCH DRIVER"));
+    EXPECT_FALSE(test.database().connected());
+}
+
+TEST_F(DatabaseTest, AQueryOnAnUnconnectedDatabaseLogsInAndRunsAfterConnectOnce) {
+    TestDatabase test(driver);
+    int calls = 0;
+    test.database().setAfterConnect([&](Database& database) {
+        ++calls;
+        // The callback prepares the fresh connection through ordinary queries on the alias.
+        auto query = std::make_unique<db::Query>();
+        query->setDatabaseName(database.databaseName());
+        query->sql().add(QStringLiteral("create temp table prepared (x integer)"));
+        query->execSQL();
+    });
+    auto query = test.query(QStringLiteral("select count(*) as n from prepared"));
+    query->open();
+    query->close();
+    query->open();
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(test.database().connected());
+    EXPECT_NE(test.database().handle(), 0);
+}
+
+TEST_F(DatabaseTest, AFailingAfterConnectLeavesTheDatabaseUnconnectedAndReachesTheCaller) {
+    TestDatabase test(driver);
+    test.database().setAfterConnect([](Database&) { throw DatabaseError(QStringLiteral("ORA-01924: role not granted")); });
+    expectError([&] { test.query(QStringLiteral("select 1"))->open(); }, QStringLiteral("ORA-01924: role not granted"));
+    EXPECT_FALSE(test.database().connected());
+    EXPECT_EQ(test.database().handle(), 0);
+}
+
+class HandleBindingTest : public DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        host = std::make_unique<TestDatabase>(driver, QStringLiteral("HOST"));
+        module = std::make_unique<TestDatabase>(driver);
+        module->database().setAfterConnect([this](Database&) { ++afterConnectCalls; });
+        // A temporary table lives in one connection only: seeing it proves the connection is shared.
+        host->run({QStringLiteral("create temp table host_only (x integer)"), QStringLiteral("insert into host_only values (7)")});
+    }
+
+    std::unique_ptr<TestDatabase> host;
+    std::unique_ptr<TestDatabase> module;
+    int afterConnectCalls = 0;
+};
+
+TEST_F(HandleBindingTest, BindingTheHostHandleRunsOnTheHostConnectionWithoutAfterConnect) {
+    module->database().setHandle(host->database().handle());
+    EXPECT_TRUE(module->database().connected());
+    auto query = module->query(QStringLiteral("select x from host_only"));
+    query->open();
+    EXPECT_EQ(query->field(0).asInteger(), 7);
+    EXPECT_EQ(afterConnectCalls, 0);
+}
+
+TEST_F(HandleBindingTest, UnbindingClosesTheModuleQueriesButNotTheHostConnection) {
+    auto hostQuery = host->query(QStringLiteral("select x from host_only"));
+    hostQuery->open();
+    module->database().setHandle(host->database().handle());
+    auto moduleQuery = module->query(QStringLiteral("select x from host_only"));
+    moduleQuery->open();
+
+    module->database().setHandle(0);
+    EXPECT_FALSE(moduleQuery->active());
+    EXPECT_FALSE(module->database().connected());
+    EXPECT_TRUE(hostQuery->active());
+    EXPECT_TRUE(host->database().connected());
+    host->run({QStringLiteral("insert into host_only values (8)")});
+}
+
+TEST_F(HandleBindingTest, ParamsAndHandleCannotChangeWhileBound) {
+    const qint32 handle = host->database().handle();
+    module->database().setHandle(handle);
+    expectError([&] { module->database().setParams({QStringLiteral("LANGUAGE=2")}); },
+                QStringLiteral("Cannot perform this operation on an open database"));
+    expectError([&] { module->database().setHandle(handle); },
+                QStringLiteral("Cannot perform this operation on an open database"));
+
+    // The host's way round: unbind, replace the list, bind again.
+    module->database().setHandle(0);
+    module->database().setParams({QStringLiteral("LANGUAGE=2")});
+    module->database().setHandle(handle);
+    EXPECT_EQ(module->database().paramValue(QStringLiteral("LANGUAGE")), QStringLiteral("2"));
+    EXPECT_EQ(module->database().handle(), handle);
+}
+
+TEST_F(HandleBindingTest, AHandleOfAnotherSessionOrNoneAtAllIsRefused) {
+    Database otherSession;
+    otherSession.setSessionName(QStringLiteral("Batch"));
+    expectError([&] { otherSession.setHandle(host->database().handle()); },
+                QStringLiteral("Database handle owned by a different session"));
+    EXPECT_FALSE(otherSession.connected());
+
+    const qint32 stale = host->database().handle();
+    host->database().close();
+    expectError([&] { module->database().setHandle(stale); }, QStringLiteral("Invalid database handle"));
+}
+
+TEST_F(HandleBindingTest, CloseDataSetsThenCloseClosesEveryQueryOfTheDatabaseOnly) {
+    module->database().setHandle(host->database().handle());
+    auto first = module->query(QStringLiteral("select 1"));
+    auto second = module->query(QStringLiteral("select 2"));
+    auto hostQuery = host->query(QStringLiteral("select 3"));
+    first->open();
+    second->open();
+    hostQuery->open();
+
+    module->database().closeDataSets();
+    EXPECT_FALSE(first->active());
+    EXPECT_FALSE(second->active());
+    EXPECT_TRUE(module->database().connected());
+    EXPECT_TRUE(hostQuery->active());
+
+    first->open();
+    module->database().close();
+    EXPECT_FALSE(first->active());
+    EXPECT_FALSE(module->database().connected());
+    EXPECT_TRUE(hostQuery->active());
+}
+
+TEST_F(HandleBindingTest, AQueryOutlivingTheHostDatabaseKeepsItsConnection) {
+    module->database().setHandle(host->database().handle());
+    auto query = module->query(QStringLiteral("select x from host_only"));
+    host.reset();
+    query->open();
+    EXPECT_EQ(query->field(0).asInteger(), 7);
+}
+
+} // namespace

@@ -1,0 +1,283 @@
+// Query: parameters derived from the SQL lines, Open/Close/ExecSQL, the cursor, bookmarks,
+// cached updates, the after-open callback, data-source notifications and fetching on demand.
+#include "PassThroughDriver.h"
+#include "TestDatabase.h"
+
+#include "db/DataSource.h"
+#include "db/DatabaseError.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using db::DatabaseError;
+using db::Query;
+using testing_db::TestDatabase;
+
+namespace {
+
+const QString driver = QStringLiteral("PASSTHRU");
+
+void expectError(const std::function<void()>& action, const QString& message) {
+    try {
+        action();
+        ADD_FAILURE() << "no error, expected: " << message.toStdString();
+    } catch (const DatabaseError& error) {
+        EXPECT_EQ(error.message().toStdString(), message.toStdString());
+    }
+}
+
+QStringList columnValues(Query& query, int column) {
+    QStringList values;
+    for (query.first(); !query.eof(); query.next())
+        values.append(query.field(column).asString());
+    return values;
+}
+
+class QueryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing_db::installPassThroughDriver(driver, &fetched);
+        test = std::make_unique<TestDatabase>(driver);
+        test->run({QStringLiteral("create table produto (codigo integer, nome varchar(40), preco real)"),
+                   QStringLiteral("insert into produto values (1, 'Picanha', 59.9)"),
+                   QStringLiteral("insert into produto values (2, 'Alcatra', 42.5)"),
+                   QStringLiteral("insert into produto values (3, 'Fraldinha', null)")});
+        fetched.rows = 0;
+    }
+
+    testing_db::FetchCounter fetched;
+    std::unique_ptr<TestDatabase> test;
+};
+
+TEST_F(QueryTest, ParametersAreDerivedFromTheText) {
+    struct Case {
+        const char* sql;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"select * from t where a = :Empresa and b = :empresa", {"EMPRESA"}},
+        {"select :b, :a from t", {"B", "A"}},
+        {"select ':x', \":y\" from t where c = :1", {"1"}},
+        {"select 1 -- :comment\nfrom t /* :block */ where d = :d", {"D"}},
+        {"select a from t where b = ::TIPO_DOC and c = :c_1", {"C_1"}},
+    };
+    for (const Case& c : cases) {
+        auto query = test->query(QString::fromUtf8(c.sql));
+        EXPECT_EQ(query->params().names(), c.names) << c.sql;
+    }
+}
+
+TEST_F(QueryTest, EveryEditClosesTheQueryAndKeepsValuesOfSurvivingNames) {
+    const std::pair<const char*, std::function<void(db::SqlLines&)>> edits[] = {
+        {"add", [](db::SqlLines& sql) { sql.add(QStringLiteral("and :b = :b")); }},
+        {"insert", [](db::SqlLines& sql) { sql.insert(1, QStringLiteral("/* :b */")); }},
+        {"replace", [](db::SqlLines& sql) { sql.replace(1, QStringLiteral("where codigo = :A or :c is null")); }},
+        {"remove", [](db::SqlLines& sql) { sql.removeAt(1); }},
+        {"text", [](db::SqlLines& sql) { sql.setText(sql.text() + QStringLiteral("\n and :new = 1")); }},
+        {"clear", [](db::SqlLines& sql) { sql.clear(); }},
+    };
+    for (const auto& [name, edit] : edits) {
+        auto query = test->query(QStringLiteral("select * from produto\nwhere codigo = :a or nome = :b"));
+        query->paramByName(QStringLiteral("a")).setAsInteger(1);
+        query->paramByName(QStringLiteral("b")).setAsString(QStringLiteral("x"));
+        query->open();
+        edit(query->sql());
+        EXPECT_FALSE(query->active()) << name;
+        for (int i = 0; i < query->params().count(); ++i) {
+            const db::Param& param = query->params().at(i);
+            const bool survivor = param.name() == QLatin1String("A") || param.name() == QLatin1String("B");
+            EXPECT_EQ(param.isBound(), survivor) << name << " " << param.name().toStdString();
+        }
+    }
+}
+
+TEST_F(QueryTest, ANameUsedTwiceIsOneValueAndAnUnsetOneIsRefused) {
+    auto query = test->query(QStringLiteral("select nome from produto where codigo = :c or codigo = :C + 1 order by codigo"));
+    expectError([&] { query->open(); }, QStringLiteral("No value for parameter 'C'"));
+    expectError([&] { query->paramByName(QStringLiteral("missing")); }, QStringLiteral("Parameter 'missing' not found"));
+    query->paramByName(QStringLiteral("c")).setAsInteger(1);
+    query->open();
+    EXPECT_EQ(columnValues(*query, 0), (QStringList{"Picanha", "Alcatra"}));
+}
+
+TEST_F(QueryTest, ParametersCarryStringIntegerFloatDateAndNull) {
+    auto query = test->query(QStringLiteral("select :s as s, :i as i, :f as f, :d as d, :n as n"));
+    query->paramByName(QStringLiteral("S")).setAsString(QStringLiteral("ção"));
+    query->paramByName(QStringLiteral("I")).setAsInteger(-42);
+    query->paramByName(QStringLiteral("F")).setAsFloat(1.25);
+    query->paramByName(QStringLiteral("D")).setAsDate(QDate(2026, 1, 31));
+    query->paramByName(QStringLiteral("N")).setValue(QVariant());
+    query->open();
+    EXPECT_EQ(query->fieldByName(QStringLiteral("s")).asString(), QStringLiteral("ção"));
+    EXPECT_EQ(query->fieldByName(QStringLiteral("i")).asInteger(), -42);
+    EXPECT_DOUBLE_EQ(query->fieldByName(QStringLiteral("f")).asFloat(), 1.25);
+    EXPECT_EQ(query->fieldByName(QStringLiteral("d")).asString(), QStringLiteral("2026-01-31 00:00:00"));
+    EXPECT_TRUE(query->fieldByName(QStringLiteral("n")).isNull());
+}
+
+TEST_F(QueryTest, TheParameterSetCanBeCopiedOutAndAssignedBack) {
+    auto query = test->query(QStringLiteral("select count(*) from produto where codigo >= :lo and codigo <= :hi"));
+    query->paramByName(QStringLiteral("lo")).setAsInteger(2);
+    query->paramByName(QStringLiteral("hi")).setAsInteger(3);
+    const db::Params saved = query->params();
+
+    query->paramByName(QStringLiteral("lo")).setAsInteger(9);
+    query->sql().add(QStringLiteral("and :extra is null"));
+    db::Params withExtra = saved;
+    query->setParams(withExtra);
+    EXPECT_EQ(query->params().names(), (QStringList{"LO", "HI", "EXTRA"}));
+    EXPECT_EQ(query->paramByName(QStringLiteral("LO")).value().toLongLong(), 2);
+    EXPECT_FALSE(query->paramByName(QStringLiteral("EXTRA")).isBound());
+    query->paramByName(QStringLiteral("EXTRA")).setValue(QVariant());
+    query->open();
+    EXPECT_EQ(query->field(0).asInteger(), 2);
+}
+
+TEST_F(QueryTest, OpenIsForRowsAndExecSqlForEverythingElseOnAClosedQuery) {
+    auto remove = test->query(QStringLiteral("delete from produto where codigo = 1"));
+    expectError([&] { remove->open(); }, QStringLiteral("The statement returns no rows; run it with ExecSQL"));
+    remove->execSQL();
+    EXPECT_EQ(remove->rowsAffected(), 1);
+
+    auto select = test->query(QStringLiteral("select codigo from produto order by codigo"));
+    select->open();
+    expectError([&] { select->execSQL(); }, QStringLiteral("Cannot perform this operation on an open dataset"));
+    EXPECT_EQ(columnValues(*select, 0), (QStringList{"2", "3"}));
+    select->open(); // already open: nothing happens, the cursor stays
+    EXPECT_TRUE(select->active());
+}
+
+TEST_F(QueryTest, CursorStandsOnTheFirstRowAndKeepsTheLastRowAtEof) {
+    auto query = test->query(QStringLiteral("select codigo, nome from produto order by codigo"));
+    EXPECT_TRUE(query->isEmpty());
+    query->open();
+    EXPECT_FALSE(query->isEmpty());
+    EXPECT_FALSE(query->eof());
+    EXPECT_EQ(query->field(0).asInteger(), 1);
+    query->next();
+    query->next();
+    EXPECT_FALSE(query->eof());
+    query->next();
+    EXPECT_TRUE(query->eof());
+    EXPECT_EQ(query->field(1).asString(), QStringLiteral("Fraldinha"));
+    query->next();
+    EXPECT_TRUE(query->eof());
+    query->first();
+    EXPECT_FALSE(query->eof());
+    EXPECT_EQ(query->field(1).asString(), QStringLiteral("Picanha"));
+
+    auto empty = test->query(QStringLiteral("select codigo, nome from produto where codigo < 0"));
+    empty->open();
+    EXPECT_TRUE(empty->isEmpty());
+    EXPECT_TRUE(empty->eof());
+    EXPECT_TRUE(empty->field(0).isNull());
+    EXPECT_EQ(empty->fieldCount(), 2);
+    EXPECT_TRUE(empty->getBookmark().isNull());
+    expectError([&] { empty->edit(); }, QStringLiteral("Cannot modify a read-only dataset"));
+
+    query->close();
+    expectError([&] { query->next(); }, QStringLiteral("Cannot perform this operation on a closed dataset"));
+    expectError([&] { query->field(0); }, QStringLiteral("Cannot perform this operation on a closed dataset"));
+}
+
+TEST_F(QueryTest, BookmarksReturnToTheirRowWithinTheSameOpening) {
+    auto query = test->query(QStringLiteral("select nome from produto order by codigo"));
+    query->open();
+    query->next();
+    db::Bookmark second = query->getBookmark();
+    query->next();
+    query->next();
+    query->gotoBookmark(second);
+    EXPECT_FALSE(query->eof());
+    EXPECT_EQ(query->field(0).asString(), QStringLiteral("Alcatra"));
+
+    query->gotoBookmark(db::Bookmark{}); // a null bookmark goes nowhere
+    EXPECT_EQ(query->field(0).asString(), QStringLiteral("Alcatra"));
+
+    query->close();
+    query->open();
+    expectError([&] { query->gotoBookmark(second); }, QStringLiteral("Invalid bookmark"));
+    query->freeBookmark(second);
+    EXPECT_TRUE(second.isNull());
+}
+
+TEST_F(QueryTest, RowsAreFetchedAsTheCursorMovesAndKeptForFirst) {
+    test->run({QStringLiteral("create table serie (n integer)"),
+               QStringLiteral("insert into serie with recursive c(n) as (select 1 union all select n + 1 from c where n < 1000) select n from c")});
+    fetched.rows = 0;
+    auto query = test->query(QStringLiteral("select n from serie order by n"));
+    query->open();
+    EXPECT_EQ(fetched.rows, 1);
+    for (int i = 0; i < 9; ++i)
+        query->next();
+    EXPECT_EQ(query->field(0).asInteger(), 10);
+    EXPECT_EQ(fetched.rows, 10);
+    query->first();
+    for (int i = 0; i < 14; ++i)
+        query->next();
+    EXPECT_EQ(query->field(0).asInteger(), 15);
+    EXPECT_EQ(fetched.rows, 15);
+}
+
+TEST_F(QueryTest, CachedUpdatesChangeFetchedRowsLocallyOnly) {
+    auto readOnly = test->query(QStringLiteral("select codigo, nome, preco from produto order by codigo"));
+    readOnly->open();
+    expectError([&] { readOnly->edit(); }, QStringLiteral("Cannot modify a read-only dataset"));
+    expectError([&] { readOnly->field(1).setAsString(QStringLiteral("x")); }, QStringLiteral("Dataset not in edit or insert mode"));
+
+    auto query = test->query(readOnly->sql().text());
+    query->setCachedUpdates(true);
+    query->open();
+    query->edit();
+    query->fieldByName(QStringLiteral("NOME")).setAsString(QStringLiteral("Picanha Maturada"));
+    query->fieldByName(QStringLiteral("PRECO")).setAsString(QStringLiteral("61"));
+    EXPECT_EQ(query->field(1).asString(), QStringLiteral("Picanha Maturada"));
+    query->post();
+    EXPECT_FALSE(query->editing());
+    query->next();
+    query->edit();
+    query->field(1).setValue(QVariant());
+    query->next(); // moving on posts the edit
+    query->first();
+    EXPECT_EQ(query->field(1).asString(), QStringLiteral("Picanha Maturada"));
+    EXPECT_DOUBLE_EQ(query->field(2).asFloat(), 61.0);
+    query->next();
+    EXPECT_TRUE(query->field(1).isNull());
+    expectError([&] { query->field(0).setAsString(QStringLiteral("abc")); }, QStringLiteral("Dataset not in edit or insert mode"));
+
+    query->close();
+    query->open();
+    EXPECT_EQ(query->field(1).asString(), QStringLiteral("Picanha")) << "nothing reached the server";
+}
+
+TEST_F(QueryTest, AfterOpenAndTheDataSourceFollowTheQuery) {
+    auto query = test->query(QStringLiteral("select nome from produto order by codigo"));
+    QString seenInAfterOpen;
+    query->setAfterOpen([&](Query& opened) { seenInAfterOpen = opened.field(0).asString(); });
+    query->setCachedUpdates(true);
+
+    db::DataSource source;
+    source.setQuery(query.get());
+    QSignalSpy opened(&source, &db::DataSource::opened);
+    QSignalSpy moved(&source, &db::DataSource::moved);
+    QSignalSpy changed(&source, &db::DataSource::dataChanged);
+    QSignalSpy closed(&source, &db::DataSource::closed);
+
+    query->open();
+    query->next();
+    query->edit();
+    query->field(0).setAsString(QStringLiteral("x"));
+    query->post();
+    query->sql().add(QStringLiteral(" ")); // an edit of the text closes the query
+    EXPECT_EQ(seenInAfterOpen, QStringLiteral("Picanha"));
+    EXPECT_EQ(opened.count(), 1);
+    EXPECT_EQ(moved.count(), 1);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(closed.count(), 1);
+
+    query.reset();
+    EXPECT_EQ(source.query(), nullptr);
+}
+
+} // namespace
