@@ -1,0 +1,27 @@
+#include "ui/FlatButton.h"
+
+namespace ui {
+
+void applyFlatButtonStyle(QToolButton& button)
+{
+    button.setAutoRaise(true);
+    button.setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button.setFocusPolicy(Qt::NoFocus);
+    QFont font = button.font();
+    font.setBold(true);
+    button.setFont(font);
+    QPalette palette = button.palette();
+    palette.setColor(QPalette::ButtonText, QColor(0, 0, 128));
+    button.setPalette(palette);
+}
+
+FlatButton::FlatButton(const QString& caption, const QString& hint, QWidget* parent)
+    : QToolButton(parent)
+{
+    applyFlatButtonStyle(*this);
+    setText(caption);
+    setToolTip(hint);
+    setFixedSize(DefaultWidth, DefaultHeight);
+}
+
+} // namespace ui

@@ -1,0 +1,56 @@
+#pragma once
+// The one place through which every message box, every modal showing of a window and every beep
+// passes. In normal use they reach the person at the screen; tests install a responder that answers
+// them from a script.
+
+#include <QString>
+
+class QDialog;
+
+namespace ui {
+
+// The result of a modal showing. Cancel and Ok coincide with QDialog's Rejected and Accepted, so a
+// window closed through its close box or Esc ends with Cancel.
+enum class ModalResult : int { Cancel = 0, Ok = 1, Yes = 2, No = 3 };
+
+enum class MessageKind { Information, Warning, Error, Question };
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
+
+struct Message {
+    MessageKind kind = MessageKind::Information;
+    QString text;
+    QString caption; // empty: the kind's own caption
+    MessageButtons buttons = MessageButtons::Ok;
+};
+
+// Answers what would otherwise wait for a person.
+class ModalResponder {
+public:
+    virtual ~ModalResponder() = default;
+    virtual ModalResult answer(const Message& message) = 0;
+    // Runs the dialog in place of QDialog::exec() and returns its result code.
+    virtual int runModal(QDialog& dialog) = 0;
+    virtual void beep() = 0;
+};
+
+// Not owned. nullptr gives the person back the screen.
+void setModalResponder(ModalResponder* responder);
+ModalResponder* modalResponder();
+
+// The caption a box of this kind carries when the caller gives none.
+QString defaultCaption(MessageKind kind);
+
+ModalResult showMessage(const Message& message);
+
+void information(const QString& text, const QString& caption = {});
+void warning(const QString& text, const QString& caption = {});
+void error(const QString& text, const QString& caption = {});
+ModalResult question(const QString& text, const QString& caption = {},
+                     MessageButtons buttons = MessageButtons::YesNo);
+
+// Shows the dialog modally and returns its result code (compare with ModalResult values).
+int showModal(QDialog& dialog);
+
+void beep();
+
+} // namespace ui
