@@ -1,0 +1,17 @@
+#include "report/FontSpec.h"
+
+namespace report {
+
+QFont FontSpec::toQFont(double pointSizeOverride) const
+{
+    QFont font(family);
+    font.setPointSizeF(pointSizeOverride);
+    font.setBold(bold);
+    font.setItalic(italic);
+    font.setUnderline(underline);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(false);
+    return font;
+}
+
+} // namespace report

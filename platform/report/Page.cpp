@@ -1,0 +1,181 @@
+#include "report/Page.h"
+
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+
+namespace report {
+
+void Page::addText(const QRectF& box, const QString& text, const FontSpec& font, TextAlign align, double textWidth,
+                   bool clip)
+{
+    if (text.isEmpty())
+        return;
+    DrawCommand command;
+    command.x = float(box.x());
+    command.y = float(box.y());
+    command.w = float(box.width());
+    command.h = float(box.height());
+    command.kind = CommandKind::Text;
+    command.align = align;
+    command.flag = clip;
+    command.resource = fontIndex(font);
+    command.textOffset = std::uint32_t(pool_.size());
+    command.textLength = std::uint32_t(text.size());
+    command.measure = float(textWidth);
+    pool_.append(text);
+    commands_.push_back(command);
+}
+
+void Page::addLine(QPointF from, QPointF to, double weightPt)
+{
+    DrawCommand command;
+    command.kind = CommandKind::Line;
+    command.x = float(from.x());
+    command.y = float(from.y());
+    command.w = float(to.x() - from.x());
+    command.h = float(to.y() - from.y());
+    command.measure = float(weightPt);
+    commands_.push_back(command);
+}
+
+void Page::addRect(const QRectF& box, double weightPt)
+{
+    DrawCommand command;
+    command.kind = CommandKind::Rect;
+    command.x = float(box.x());
+    command.y = float(box.y());
+    command.w = float(box.width());
+    command.h = float(box.height());
+    command.measure = float(weightPt);
+    commands_.push_back(command);
+}
+
+void Page::addImage(const QRectF& box, const QImage& image)
+{
+    if (image.isNull())
+        return;
+    DrawCommand command;
+    command.kind = CommandKind::Image;
+    command.x = float(box.x());
+    command.y = float(box.y());
+    command.w = float(box.width());
+    command.h = float(box.height());
+    command.resource = imageIndex(image);
+    commands_.push_back(command);
+}
+
+void Page::addCheckBox(const QRectF& box, bool checked, double weightPt)
+{
+    DrawCommand command;
+    command.kind = CommandKind::CheckBox;
+    command.x = float(box.x());
+    command.y = float(box.y());
+    command.w = float(box.width());
+    command.h = float(box.height());
+    command.flag = checked;
+    command.measure = float(weightPt);
+    commands_.push_back(command);
+}
+
+void Page::append(const Page& fragment, QPointF offset, double fromY, double toY)
+{
+    for (const DrawCommand& source : fragment.commands_) {
+        if (source.y < fromY || source.y >= toY)
+            continue;
+        DrawCommand command = source;
+        command.x += float(offset.x());
+        command.y += float(offset.y());
+        switch (source.kind) {
+        case CommandKind::Text:
+            command.resource = fontIndex(fragment.fonts_[source.resource]);
+            command.textOffset = std::uint32_t(pool_.size());
+            pool_.append(QStringView(fragment.pool_).mid(source.textOffset, source.textLength));
+            break;
+        case CommandKind::Image:
+            command.resource = imageIndex(fragment.images_[source.resource]);
+            break;
+        default:
+            break;
+        }
+        commands_.push_back(command);
+    }
+}
+
+void Page::clear()
+{
+    commands_.clear();
+    pool_.clear();
+    fonts_.clear();
+    images_.clear();
+}
+
+void Page::squeeze()
+{
+    commands_.shrink_to_fit();
+    pool_.squeeze();
+    fonts_.shrink_to_fit();
+    images_.shrink_to_fit();
+}
+
+QString Page::text(const DrawCommand& command) const
+{
+    return pool_.mid(command.textOffset, command.textLength);
+}
+
+QString Page::rawText(const DrawCommand& command) const
+{
+    return QString::fromRawData(pool_.constData() + command.textOffset, command.textLength);
+}
+
+std::vector<TextRun> Page::textRuns() const
+{
+    std::vector<TextRun> runs;
+    for (const DrawCommand& command : commands_) {
+        if (command.kind != CommandKind::Text)
+            continue;
+        runs.push_back({text(command), command.box(), font(command), command.align, command.measure});
+    }
+    return runs;
+}
+
+double Page::contentBottom() const
+{
+    double bottom = 0;
+    for (const DrawCommand& command : commands_)
+        bottom = std::max(bottom, double(command.y) + std::max(0.0f, command.h));
+    return bottom;
+}
+
+std::size_t Page::memoryBytes() const
+{
+    std::size_t bytes = sizeof(Page) + commands_.capacity() * sizeof(DrawCommand) +
+                        std::size_t(pool_.capacity()) * sizeof(QChar) + fonts_.capacity() * sizeof(FontSpec);
+    // Image pixels are shared with the report's image elements and with every other page.
+    return bytes + images_.capacity() * sizeof(QImage);
+}
+
+std::uint16_t Page::fontIndex(const FontSpec& font)
+{
+    // Pages hold a handful of fonts; a linear search beats hashing a struct of strings and doubles.
+    for (std::size_t i = 0; i < fonts_.size(); ++i)
+        if (fonts_[i] == font)
+            return std::uint16_t(i);
+    if (fonts_.size() >= std::numeric_limits<std::uint16_t>::max())
+        throw std::length_error("Too many fonts on one report page");
+    fonts_.push_back(font);
+    return std::uint16_t(fonts_.size() - 1);
+}
+
+std::uint16_t Page::imageIndex(const QImage& image)
+{
+    for (std::size_t i = 0; i < images_.size(); ++i)
+        if (images_[i].cacheKey() == image.cacheKey())
+            return std::uint16_t(i);
+    if (images_.size() >= std::numeric_limits<std::uint16_t>::max())
+        throw std::length_error("Too many images on one report page");
+    images_.push_back(image);
+    return std::uint16_t(images_.size() - 1);
+}
+
+} // namespace report

@@ -1,0 +1,82 @@
+#include "report/Report.h"
+
+#include "report/PrintDevices.h"
+#include "report/ReportGenerator.h"
+#include "report/TextMeasurer.h"
+
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include <stdexcept>
+
+namespace report {
+
+Report::Report(QObject* parent) : QObject(parent), pages_(std::make_shared<const std::vector<Page>>()) {}
+
+Report::~Report() = default;
+
+Group& Report::addGroup(const QString& breakField)
+{
+    groups_.push_back(std::make_unique<Group>(breakField));
+    return *groups_.back();
+}
+
+void Report::setDeviceType(const QString& deviceType)
+{
+    if (deviceType != QLatin1String("Screen") && deviceType != QLatin1String("Printer") &&
+        deviceType != QLatin1String("PDFFile"))
+        throw std::invalid_argument("Unknown report device: " + deviceType.toStdString());
+    deviceType_ = deviceType;
+}
+
+QPrinter& Report::printer()
+{
+    if (!printer_)
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *printer_;
+}
+
+void Report::generate()
+{
+    pages_ = std::make_shared<const std::vector<Page>>();
+    if (beforePrint_)
+        beforePrint_();
+    if (!measurer_)
+        measurer_ = std::make_unique<TextMeasurer>();
+    ReportGenerator generator(*this, *measurer_, [this](int pageNo) {
+        emit statusChanged(QStringLiteral("Gerando página %1...").arg(pageNo));
+    });
+    pages_ = std::make_shared<const std::vector<Page>>(generator.run());
+}
+
+void Report::printToDevices()
+{
+    generate();
+    emit pagesGenerated();
+}
+
+void Report::print()
+{
+    if (deviceType_ == QLatin1String("Screen")) {
+        printToDevices();
+        return;
+    }
+    if (deviceType_ == QLatin1String("PDFFile")) {
+        generate();
+        writePdf(*pages_, textFileName_, documentName_);
+        return;
+    }
+    QPrinter& target = printer();
+    preparePrinter(target, pageSetup_.paperMm, documentName_);
+    if (showPrintDialog_) {
+        QPrintDialog dialog(&target);
+        dialog.setOption(QAbstractPrintDialog::PrintToFile, allowPrintToFile_);
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+    }
+    generate();
+    printPages(*pages_, target);
+}
+
+} // namespace report

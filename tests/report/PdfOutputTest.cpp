@@ -1,0 +1,162 @@
+#include "ReportFixture.h"
+
+#include <poppler-document.h>
+#include <poppler-page.h>
+
+#include <QPrintDialog>
+#include <QApplication>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+constexpr double pointsPerMm = 72.0 / 25.4;
+
+struct PdfText {
+    std::unique_ptr<poppler::document> document;
+    int pages() const { return document ? document->pages() : 0; }
+    QString text(int page) const
+    {
+        std::unique_ptr<poppler::page> p(document->create_page(page));
+        const auto bytes = p->text().to_utf8();
+        return QString::fromUtf8(bytes.data(), int(bytes.size()));
+    }
+    // The word's box in mm from the page's top-left corner; an empty box when absent.
+    QRectF wordBox(int page, const QString& word) const
+    {
+        std::unique_ptr<poppler::page> p(document->create_page(page));
+        for (const poppler::text_box& box : p->text_list()) {
+            const auto bytes = box.text().to_utf8();
+            if (QString::fromUtf8(bytes.data(), int(bytes.size())) == word) {
+                const poppler::rectf r = box.bbox();
+                return QRectF(r.x() / pointsPerMm, r.y() / pointsPerMm, r.width() / pointsPerMm,
+                              r.height() / pointsPerMm);
+            }
+        }
+        return QRectF();
+    }
+};
+
+PdfText readPdf(const QString& path)
+{
+    return {std::unique_ptr<poppler::document>(poppler::document::load_from_file(path.toStdString()))};
+}
+
+QStringList numbered(int count)
+{
+    QStringList codes;
+    for (int i = 1; i <= count; ++i)
+        codes << QString("L%1").arg(i);
+    return codes;
+}
+
+class PdfOutput : public ::testing::Test {
+protected:
+    QString path(const QString& name) const { return dir.filePath(name); }
+    QTemporaryDir dir;
+};
+
+TEST_F(PdfOutput, PdfFileDeviceWritesEveryPageWithItsTextsWhereLaidOut)
+{
+    SimpleReport r(codeRows(numbered(100), 1234.5));
+    r.report.setDeviceType("PDFFile");
+    r.report.setShowPrintDialog(false);
+    r.report.setTextFileName(path("out.pdf"));
+    r.report.print();
+
+    const PdfText pdf = readPdf(path("out.pdf"));
+    ASSERT_TRUE(pdf.document) << "no PDF written";
+    ASSERT_EQ(pdf.pages(), 3);
+    EXPECT_TRUE(pdf.text(0).contains("Title"));
+    EXPECT_TRUE(pdf.text(0).contains("L49"));
+    EXPECT_FALSE(pdf.text(0).contains("L50"));
+    EXPECT_TRUE(pdf.text(1).contains("L50"));
+    EXPECT_TRUE(pdf.text(2).contains("L100"));
+    EXPECT_TRUE(pdf.text(2).contains("1,234.500"));
+
+    // Where the page objects put a text is where it lands in the file.
+    for (const QString& word : {QString("L50"), QString("1,234.500")}) {
+        const auto found = r.find(word);
+        ASSERT_FALSE(found.empty());
+        const report::TextRun& run = found[0].second;
+        const QRectF box = pdf.wordBox(1, word);
+        ASSERT_FALSE(box.isEmpty()) << word.toStdString();
+        const double expectedLeft =
+            run.align == report::TextAlign::Right ? run.box.right() - run.textWidth : run.box.left();
+        EXPECT_NEAR(box.left(), expectedLeft, metricTolerance) << word.toStdString();
+        EXPECT_NEAR(box.width(), run.textWidth, metricTolerance) << word.toStdString();
+        EXPECT_NEAR(box.top(), run.box.top(), 1.0) << word.toStdString();
+    }
+
+    const auto fonts = pdf.document->fonts();
+    ASSERT_FALSE(fonts.empty());
+    for (const poppler::font_info& font : fonts)
+        EXPECT_TRUE(font.is_embedded()) << font.name();
+    // Embedded as subsets: the whole file is far smaller than the one font face it uses.
+    // (Liberation Sans alone is some 140 KB).
+    EXPECT_LT(QFileInfo(path("out.pdf")).size(), 40 * 1024);
+}
+
+TEST_F(PdfOutput, PrinterDeviceWithoutDialogPrintsAllPages)
+{
+    SimpleReport r(codeRows(numbered(60)));
+    r.report.setDeviceType("Printer");
+    r.report.setShowPrintDialog(false);
+    r.report.printer().setOutputFormat(QPrinter::PdfFormat);
+    r.report.printer().setOutputFileName(path("printed.pdf"));
+    r.report.print();
+
+    const PdfText pdf = readPdf(path("printed.pdf"));
+    ASSERT_TRUE(pdf.document);
+    ASSERT_EQ(pdf.pages(), 2);
+    EXPECT_TRUE(pdf.text(1).contains("L60"));
+    EXPECT_EQ(r.report.printer().docName(), "Report");
+}
+
+TEST_F(PdfOutput, ACancelledPrintDialogPrintsNothing)
+{
+    SimpleReport r(codeRows(numbered(3)));
+    int generations = 0;
+    r.report.setBeforePrint([&] { ++generations; });
+    r.report.setDeviceType("Printer");
+    r.report.setAllowPrintToFile(true);
+    r.report.printer().setOutputFormat(QPrinter::PdfFormat);
+    r.report.printer().setOutputFileName(path("never.pdf"));
+    bool sawDialog = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+            sawDialog = true;
+            EXPECT_TRUE(dialog->testOption(QAbstractPrintDialog::PrintToFile));
+            dialog->reject();
+        }
+    });
+    r.report.print();
+    EXPECT_TRUE(sawDialog);
+    EXPECT_EQ(generations, 0);
+    EXPECT_FALSE(QFile::exists(path("never.pdf")));
+}
+
+TEST_F(PdfOutput, AFileThatCannotBeWrittenIsReportedToTheCaller)
+{
+    SimpleReport r(codeRows(numbered(3)));
+    r.report.setDeviceType("PDFFile");
+    r.report.setShowPrintDialog(false);
+    for (const QString& target : {path("missing/dir/out.pdf"), QString()}) {
+        r.report.setTextFileName(target);
+        try {
+            r.report.print();
+            ADD_FAILURE() << "no error for " << target.toStdString();
+        } catch (const std::runtime_error& error) {
+            EXPECT_TRUE(QString::fromUtf8(error.what()).contains(target)) << error.what();
+        }
+    }
+    EXPECT_THROW(r.report.setDeviceType("Plotter"), std::invalid_argument);
+}
+
+} // namespace

@@ -1,0 +1,138 @@
+#include "ReportFixture.h"
+
+#include "report/ReportViewer.h"
+
+#include <QPrinter>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using report::ReportViewer;
+
+QStringList numbered(int count)
+{
+    QStringList codes;
+    for (int i = 1; i <= count; ++i)
+        codes << QString("L%1").arg(i);
+    return codes;
+}
+
+class Viewer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        viewer.resize(800, 600);
+        viewer.show();
+        viewer.setReport(&r.report);
+    }
+    double naturalPxPerMm() const { return viewer.logicalDpiX() / 25.4; }
+
+    SimpleReport r{codeRows(numbered(100))};
+    ReportViewer viewer;
+};
+
+TEST_F(Viewer, GeneratedPagesArePagedThroughWithEvents)
+{
+    QStringList statuses;
+    QObject::connect(&viewer, &ReportViewer::statusChange, [&] { statuses << viewer.status(); });
+    QSignalSpy pageChanges(&viewer, &ReportViewer::pageChange);
+
+    r.report.printToDevices();
+    EXPECT_EQ(viewer.absolutePageNo(), 1);
+    EXPECT_EQ(viewer.pageCount(), 3);
+    EXPECT_EQ(pageChanges.count(), 1);
+    EXPECT_EQ(statuses.first(), QString::fromUtf8("Gerando página 1..."));
+    EXPECT_TRUE(statuses.contains(QString::fromUtf8("Gerando página 3...")));
+    EXPECT_EQ(viewer.status(), QString::fromUtf8("Página 1 de 3"));
+
+    struct Step {
+        std::function<void()> action;
+        int expectedPage;
+    };
+    const Step steps[] = {
+        {[&] { viewer.nextPage(); }, 2},  {[&] { viewer.lastPage(); }, 3},    {[&] { viewer.nextPage(); }, 3},
+        {[&] { viewer.priorPage(); }, 2}, {[&] { viewer.firstPage(); }, 1},   {[&] { viewer.priorPage(); }, 1},
+        {[&] { viewer.gotoPage(3); }, 3}, {[&] { viewer.gotoPage(99); }, 3}, {[&] { viewer.gotoPage(-5); }, 1},
+    };
+    int expectedChanges = 1;
+    int page = 1;
+    for (const Step& step : steps) {
+        step.action();
+        expectedChanges += step.expectedPage != page ? 1 : 0;
+        page = step.expectedPage;
+        EXPECT_EQ(viewer.absolutePageNo(), page);
+        EXPECT_EQ(pageChanges.count(), expectedChanges) << "at page " << page;
+    }
+}
+
+TEST_F(Viewer, ZoomSettingsFitThePageOrScaleIt)
+{
+    r.report.printToDevices();
+    report::ScrollBox& box = viewer.scrollBox();
+    const int dead = ReportViewer::deadSpace;
+
+    EXPECT_EQ(viewer.zoomSetting(), report::zsPageWidth);
+    EXPECT_EQ(viewer.zoomPercentage(), 100);
+    EXPECT_NEAR(box.range(Qt::Horizontal), box.clientWidth(), 1);
+    EXPECT_NEAR(210 * naturalPxPerMm() * viewer.effectiveZoom() / 100, box.clientWidth() - 2 * dead, 1);
+
+    viewer.setZoomSetting(report::zsWholePage);
+    EXPECT_LE(297 * naturalPxPerMm() * viewer.effectiveZoom() / 100, box.clientHeight() - 2 * dead + 1);
+    EXPECT_EQ(box.range(Qt::Vertical), box.clientHeight());
+
+    for (int percentage : {10, 25, 50, 75, 100, 150}) {
+        viewer.setZoomPercentage(percentage);
+        EXPECT_EQ(viewer.zoomSetting(), report::zsPercentage);
+        EXPECT_DOUBLE_EQ(viewer.effectiveZoom(), percentage);
+        const int pageHeight = int(297 * naturalPxPerMm() * percentage / 100 + 0.5);
+        EXPECT_EQ(box.range(Qt::Vertical), std::max(pageHeight + 2 * dead, box.clientHeight())) << percentage;
+    }
+}
+
+TEST_F(Viewer, TheScrollBoxScrollsWithinTheShownPage)
+{
+    r.report.printToDevices();
+    viewer.setZoomPercentage(150);
+    report::ScrollBox& box = viewer.scrollBox();
+    const int bottom = box.range(Qt::Vertical) - box.clientHeight();
+    ASSERT_GT(bottom, 0);
+    EXPECT_GT(box.increment(Qt::Vertical), 0);
+
+    box.setPosition(Qt::Vertical, bottom + 500);
+    EXPECT_EQ(box.position(Qt::Vertical), bottom);
+    box.setPosition(Qt::Vertical, -10);
+    EXPECT_EQ(box.position(Qt::Vertical), 0);
+    box.setPosition(Qt::Horizontal, box.increment(Qt::Horizontal));
+    EXPECT_EQ(box.position(Qt::Horizontal), box.increment(Qt::Horizontal));
+    // Painting the scrolled page works from the page picture.
+    viewer.viewport()->repaint();
+}
+
+TEST_F(Viewer, PrintingLeavesTheReportOnTheScreenDevice)
+{
+    QTemporaryDir dir;
+    r.report.printToDevices();
+    viewer.gotoPage(2);
+    r.report.setShowPrintDialog(false);
+    r.report.printer().setOutputFormat(QPrinter::PdfFormat);
+    r.report.printer().setOutputFileName(dir.filePath("viewer.pdf"));
+
+    viewer.print();
+    EXPECT_TRUE(QFile::exists(dir.filePath("viewer.pdf")));
+    EXPECT_EQ(r.report.deviceType(), "Screen");
+
+    // A failing print still puts the device back, and the viewer keeps the pages it shows.
+    r.report.printer().setOutputFileName(dir.filePath("missing/viewer.pdf"));
+    r.report.setBeforePrint([] {});
+    EXPECT_THROW(viewer.print(), std::runtime_error);
+    EXPECT_EQ(r.report.deviceType(), "Screen");
+    EXPECT_EQ(viewer.pageCount(), 3);
+    EXPECT_EQ(viewer.absolutePageNo(), 2);
+    viewer.viewport()->repaint();
+}
+
+} // namespace
