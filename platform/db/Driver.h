@@ -33,6 +33,7 @@ public:
 
     // Runs the statement. A statement that returns rows is left before its first row.
     virtual void execute() = 0;
+    // Known once prepared: Open refuses a statement that returns no rows before running it.
     virtual bool returnsRows() const = 0;
     virtual int columnCount() const = 0;
     virtual DriverColumn column(int index) const = 0;
