@@ -543,11 +543,7 @@ def gen_source(unit):
     return '\n'.join(out) + '\n'
 
 
-def write_if_changed(path, text):
-    if os.path.exists(path):
-        with open(path, encoding='utf-8') as f:
-            if f.read() == text:
-                return
+def write(path, text):
     with open(path, 'w', encoding='utf-8') as f:
         f.write(text)
 
@@ -562,8 +558,8 @@ def main():
     header = gen_header(unit)
     source = gen_source(unit)
     os.makedirs(args.out, exist_ok=True)
-    write_if_changed(os.path.join(args.out, unit.name + '.h'), header)
-    write_if_changed(os.path.join(args.out, unit.name + '.cpp'), source)
+    write(os.path.join(args.out, unit.name + '.h'), header)
+    write(os.path.join(args.out, unit.name + '.cpp'), source)
 
 
 if __name__ == '__main__':
