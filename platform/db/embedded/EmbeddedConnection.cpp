@@ -1,0 +1,290 @@
+#include "db/embedded/EmbeddedConnection.h"
+
+#include "db/embedded/Catalog.h"
+#include "db/embedded/EmbeddedStatement.h"
+#include "db/embedded/RoutineRegistry.h"
+#include "db/embedded/SqlFunctions.h"
+#include "db/embedded/SqliteErrors.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+namespace db::embedded {
+
+namespace {
+
+constexpr int translationCacheLimit = 512;
+
+bool isSchemaName(const QString& name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z][A-Za-z0-9_]{0,29}$"));
+    return pattern.match(name).hasMatch();
+}
+
+sqlite3* openFile(const QString& path, int flags)
+{
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        throw DatabaseError::oracle(12154, QStringLiteral("TNS:could not resolve the connect identifier specified"));
+    }
+    // A double-quoted name must never fall back to a string literal when no such column exists.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    sqlite3_busy_timeout(db, 5000);
+    return db;
+}
+
+} // namespace
+
+void StatementFinalizer::operator()(sqlite3_stmt* s) const
+{
+    sqlite3_finalize(s);
+}
+
+void EmbeddedConnection::createFile(const QString& path, const QString& owner, const QString& ownerPassword)
+{
+    if (QFileInfo::exists(path))
+        throw DatabaseError::oracle(1501, QStringLiteral("CREATE DATABASE failed: the file %1 exists").arg(path));
+    sqlite3* db = openFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    try {
+        catalog::create(db, owner, ownerPassword);
+    } catch (...) {
+        sqlite3_close_v2(db);
+        throw;
+    }
+    sqlite3_close_v2(db);
+}
+
+std::unique_ptr<EmbeddedConnection> EmbeddedConnection::open(const QString& path, const QString& user, const QString& password)
+{
+    if (!QFileInfo::exists(path))
+        throw DatabaseError::oracle(12154, QStringLiteral("TNS:could not resolve the connect identifier specified"));
+    std::unique_ptr<EmbeddedConnection> c(new EmbeddedConnection);
+    c->m_path = path;
+    c->m_db = openFile(path, SQLITE_OPEN_READWRITE);
+    c->m_owner = catalog::login(c->m_db, user, password);
+    c->m_user = user.toUpper();
+    for (const SchemaEntry& s : catalog::schemas(c->m_db)) {
+        c->attach(s.name, s.isPrivate);
+        if (!s.requiredRole.isEmpty())
+            c->m_requiredRoles.insert(s.name, s.requiredRole);
+    }
+    registerOracleFunctions(c->m_db, c.get());
+    c->registerRoutines();
+    sqlite3_set_authorizer(c->m_db, &EmbeddedConnection::authorize, c.get());
+    c->m_translator = std::make_unique<OracleTranslator>(*c);
+    return c;
+}
+
+EmbeddedConnection::~EmbeddedConnection()
+{
+    // close_v2 defers the close until statements still alive are finalized.
+    sqlite3_close_v2(m_db);
+}
+
+void EmbeddedConnection::attach(const QString& name, bool isPrivate)
+{
+    if (!isSchemaName(name))
+        throw DatabaseError::oracle(911, QStringLiteral("invalid character in schema name %1").arg(name));
+    InternalAccess access(m_internal);
+    const QString file = isPrivate ? QStringLiteral(":memory:") : m_path + QLatin1Char('.') + name.toLower();
+    sqlite3_stmt* raw = nullptr;
+    const QByteArray sql = QStringLiteral("ATTACH DATABASE ?1 AS \"%1\"").arg(name.toUpper()).toUtf8();
+    if (sqlite3_prepare_v2(m_db, sql.constData(), -1, &raw, nullptr) != SQLITE_OK)
+        throw sqliteError(m_db);
+    CompiledStatement s(raw);
+    const QByteArray fileUtf8 = file.toUtf8();
+    sqlite3_bind_text(raw, 1, fileUtf8.constData(), fileUtf8.size(), SQLITE_TRANSIENT);
+    if (sqlite3_step(raw) != SQLITE_DONE)
+        throw sqliteError(m_db);
+    if (isPrivate) {
+        m_privateSchemas.append(name.toUpper());
+        for (const QString& definition : catalog::privateDefinitions(m_db, name))
+            execSqlite(m_db, definition);
+    }
+}
+
+void EmbeddedConnection::registerRoutines()
+{
+    const RoutineRegistry& registry = RoutineRegistry::instance();
+    if (registry.generation() == m_routineGeneration)
+        return;
+    for (const auto& routine : registry.all())
+        registerRoutineFunction(m_db, this, routine);
+    m_routineGeneration = registry.generation();
+    m_translations.clear();
+}
+
+std::shared_ptr<const Translation> EmbeddedConnection::translation(const QString& sql)
+{
+    registerRoutines();
+    if (auto found = m_translations.value(sql))
+        return found;
+    auto made = std::make_shared<const Translation>(m_translator->translate(sql));
+    if (m_translations.size() >= translationCacheLimit)
+        m_translations.clear();
+    m_translations.insert(sql, made);
+    return made;
+}
+
+CompiledStatement EmbeddedConnection::compile(const QByteArray& sqliteText)
+{
+    sqlite3_stmt* raw = nullptr;
+    const char* tail = nullptr;
+    m_denial = 0;
+    m_pendingError.reset();
+    if (sqlite3_prepare_v2(m_db, sqliteText.constData(), sqliteText.size(), &raw, &tail) != SQLITE_OK)
+        fail();
+    CompiledStatement s(raw);
+    while (tail && *tail && QChar(QLatin1Char(*tail)).isSpace())
+        ++tail;
+    if (tail && *tail)
+        throw DatabaseError::oracle(933, QStringLiteral("SQL command not properly ended"));
+    if (!raw)
+        throw DatabaseError::oracle(900, QStringLiteral("invalid SQL statement"));
+    return s;
+}
+
+void EmbeddedConnection::fail()
+{
+    if (m_pendingError) {
+        const DatabaseError error = *m_pendingError;
+        m_pendingError.reset();
+        throw error;
+    }
+    if (m_denial == 1031) {
+        m_denial = 0;
+        throw DatabaseError::oracle(1031, QStringLiteral("insufficient privileges"));
+    }
+    throw sqliteError(m_db);
+}
+
+void EmbeddedConnection::execInternal(const QString& sql)
+{
+    InternalAccess access(m_internal);
+    execSqlite(m_db, sql);
+}
+
+void EmbeddedConnection::setRole(const QString& role, const QString& password)
+{
+    if (role.isEmpty()) {
+        m_roles.clear();
+    } else {
+        InternalAccess access(m_internal);
+        catalog::checkRole(m_db, m_user, role, password);
+        m_roles = QStringList{role.toUpper()};
+    }
+    ++m_accessGeneration;
+}
+
+void EmbeddedConnection::schemaChanged(const QString& privateSchema, const QByteArray& definition)
+{
+    m_translations.clear();
+    if (!privateSchema.isEmpty())
+        runCatalog([&](sqlite3* db) { catalog::addPrivateDefinition(db, privateSchema, QString::fromUtf8(definition)); });
+}
+
+void EmbeddedConnection::addSchema(const QString& name, bool isPrivate, const QString& requiredRole)
+{
+    if (!isSchemaName(name))
+        throw DatabaseError::oracle(911, QStringLiteral("invalid character in schema name %1").arg(name));
+    runCatalog([&](sqlite3* db) { catalog::addSchema(db, {name.toUpper(), isPrivate, requiredRole.toUpper()}); });
+    attach(name.toUpper(), isPrivate);
+    if (!requiredRole.isEmpty())
+        m_requiredRoles.insert(name.toUpper(), requiredRole.toUpper());
+}
+
+void EmbeddedConnection::runCatalog(const std::function<void(sqlite3*)>& change)
+{
+    InternalAccess access(m_internal);
+    change(m_db);
+}
+
+QVector<QPair<QString, QString>> EmbeddedConnection::tableColumns(const QString& schema, const QString& table)
+{
+    InternalAccess access(m_internal);
+    QVector<QPair<QString, QString>> columns;
+    const QByteArray sql = (schema.isEmpty() ? QStringLiteral("SELECT name, type FROM pragma_table_info(?1)")
+                                             : QStringLiteral("SELECT name, type FROM pragma_table_info(?1, ?2)")).toUtf8();
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(m_db, sql.constData(), -1, &raw, nullptr) != SQLITE_OK)
+        return columns;
+    CompiledStatement s(raw);
+    const QByteArray t = table.toUtf8();
+    const QByteArray sc = schema.toUtf8();
+    sqlite3_bind_text(raw, 1, t.constData(), t.size(), SQLITE_TRANSIENT);
+    if (!schema.isEmpty())
+        sqlite3_bind_text(raw, 2, sc.constData(), sc.size(), SQLITE_TRANSIENT);
+    while (sqlite3_step(raw) == SQLITE_ROW) {
+        columns.append({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0))),
+                        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 1)))});
+    }
+    return columns;
+}
+
+int EmbeddedConnection::authorize(void* self, int action, const char* a3, const char*, const char* database, const char*)
+{
+    auto* c = static_cast<EmbeddedConnection*>(self);
+    if (c->m_internal)
+        return SQLITE_OK;
+    switch (action) {
+    case SQLITE_READ:
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE: {
+        if (!database)
+            return SQLITE_OK;
+        if (qstrcmp(database, "main") == 0 && catalog::isCatalogTable(a3))
+            return SQLITE_DENY;
+        if (c->m_owner || qstrncmp(a3, "sqlite_", 7) == 0)
+            return SQLITE_OK;
+        const QString role = c->m_requiredRoles.value(QString::fromUtf8(database).toUpper());
+        return role.isEmpty() || c->isRoleEnabled(role) ? SQLITE_OK : SQLITE_DENY;
+    }
+    case SQLITE_ATTACH:
+    case SQLITE_DETACH:
+    case SQLITE_PRAGMA:
+        return SQLITE_DENY;
+    case SQLITE_FUNCTION:
+    case SQLITE_SELECT:
+    case SQLITE_TRANSACTION:
+    case SQLITE_SAVEPOINT:
+    case SQLITE_RECURSIVE:
+        return SQLITE_OK;
+    default:
+        // Definitions (CREATE, DROP, ALTER, ...) belong to the owner.
+        if (c->m_owner)
+            return SQLITE_OK;
+        c->m_denial = 1031;
+        return SQLITE_DENY;
+    }
+}
+
+std::unique_ptr<DriverStatement> EmbeddedConnection::prepare(const QString& sql)
+{
+    return std::make_unique<EmbeddedStatement>(*this, translation(sql));
+}
+
+QVariant EmbeddedConnection::selectValue(const QString& sql, const QVariantList& args)
+{
+    auto statement = prepare(sql);
+    for (int i = 0; i < args.size(); ++i)
+        statement->bind(i, args[i]);
+    statement->execute();
+    return statement->returnsRows() && statement->next() ? statement->value(0) : QVariant();
+}
+
+qint64 EmbeddedConnection::execute(const QString& sql, const QVariantList& args)
+{
+    auto statement = prepare(sql);
+    for (int i = 0; i < args.size(); ++i)
+        statement->bind(i, args[i]);
+    statement->execute();
+    return statement->rowsAffected();
+}
+
+} // namespace db::embedded

@@ -1,0 +1,243 @@
+#include "db/embedded/EmbeddedStatement.h"
+
+#include "db/embedded/OracleFormats.h"
+#include "db/embedded/SqliteValues.h"
+
+#include <QDateTime>
+
+#include <sqlite3.h>
+
+#include <cmath>
+
+namespace db::embedded {
+
+namespace {
+
+FieldType typeFromDeclaration(const char* declared)
+{
+    if (!declared)
+        return FieldType::Other;
+    const QByteArray d = QByteArray(declared).toUpper().simplified();
+    if (d.startsWith("NUMBER")) {
+        // NUMBER(p) and NUMBER(p,0) hold whole numbers; NUMBER and NUMBER(p,s) any number.
+        const int comma = d.indexOf(',');
+        if (d.contains('(') && (comma < 0 || d.mid(comma + 1).trimmed().startsWith("0)")))
+            return FieldType::Integer;
+        return FieldType::Float;
+    }
+    if (d.startsWith("INT") || d.startsWith("SMALLINT") || d.startsWith("BIGINT"))
+        return FieldType::Integer;
+    if (d.startsWith("FLOAT") || d.startsWith("REAL") || d.startsWith("DOUBLE") || d.startsWith("DECIMAL") || d.startsWith("NUMERIC"))
+        return FieldType::Float;
+    if (d.startsWith("DATE") || d.startsWith("TIMESTAMP"))
+        return FieldType::DateTime;
+    if (d.contains("CHAR") || d.contains("CLOB") || d.startsWith("TEXT"))
+        return FieldType::String;
+    if (d.startsWith("BLOB") || d.startsWith("RAW") || d.startsWith("LONG RAW"))
+        return FieldType::Blob;
+    return FieldType::Other;
+}
+
+} // namespace
+
+EmbeddedStatement::EmbeddedStatement(EmbeddedConnection& connection, std::shared_ptr<const Translation> translation)
+    : m_connection(connection), m_translation(std::move(translation)), m_values(m_translation->parameters.size())
+{
+}
+
+void EmbeddedStatement::bind(int position, const QVariant& value)
+{
+    m_values[position] = value;
+}
+
+void EmbeddedStatement::compile()
+{
+    if (m_compiledFor == m_connection.accessGeneration() && m_compiled.size() == size_t(m_translation->steps.size()))
+        return;
+    m_compiled.clear();
+    for (const QByteArray& step : m_translation->steps)
+        m_compiled.push_back(m_connection.compile(step));
+    m_compiledFor = m_connection.accessGeneration();
+}
+
+void EmbeddedStatement::bindAll(sqlite3_stmt* statement)
+{
+    sqlite3_reset(statement);
+    const int count = sqlite3_bind_parameter_count(statement);
+    for (int i = 0; i < m_values.size() && i < count; ++i)
+        bindValue(statement, i + 1, m_values[i]);
+    // SYSDATE is the server's local time, constant for the whole statement.
+    if (m_translation->sysdateSlot() <= count)
+        bindValue(statement, m_translation->sysdateSlot(), QDateTime::currentDateTime());
+    if (m_translation->userSlot() <= count)
+        bindValue(statement, m_translation->userSlot(), m_connection.user());
+}
+
+bool EmbeddedStatement::step(sqlite3_stmt* statement)
+{
+    const int rc = sqlite3_step(statement);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    sqlite3_reset(statement);
+    m_connection.fail();
+}
+
+void EmbeddedStatement::runToEnd(sqlite3_stmt* statement)
+{
+    bindAll(statement);
+    while (step(statement)) {
+    }
+    if (sqlite3_column_count(statement) == 0) // procedure calls run as SELECT and change no count
+        m_rowsAffected += sqlite3_changes64(m_connection.handle());
+    sqlite3_reset(statement);
+}
+
+void EmbeddedStatement::execute()
+{
+    m_pendingRow = m_onRow = false;
+    m_rowsAffected = 0;
+    switch (m_translation->kind) {
+    case Translation::Kind::SetRole:
+        m_connection.setRole(m_translation->roleName, m_translation->rolePassword);
+        return;
+    case Translation::Kind::Commit:
+    case Translation::Kind::Rollback:
+        // Outside a block every statement commits on its own; only an open transaction is ended.
+        if (!sqlite3_get_autocommit(m_connection.handle()))
+            m_connection.execInternal(m_translation->kind == Translation::Kind::Commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+        return;
+    case Translation::Kind::Block:
+        compile();
+        runBlock();
+        return;
+    case Translation::Kind::Command:
+        compile();
+        runToEnd(m_compiled.front().get());
+        if (m_translation->changesSchema) {
+            m_compiled.clear();
+            m_connection.schemaChanged(m_translation->privateSchema, m_translation->steps.front());
+        }
+        return;
+    case Translation::Kind::Query: {
+        compile();
+        sqlite3_stmt* cursor = m_compiled.front().get();
+        bindAll(cursor);
+        m_pendingRow = step(cursor);
+        describeColumns();
+        return;
+    }
+    }
+}
+
+// A block is atomic: a savepoint undoes its own work when one of its statements fails.
+void EmbeddedStatement::runBlock()
+{
+    m_connection.execInternal(QStringLiteral("SAVEPOINT ORA_BLOCK"));
+    try {
+        for (const CompiledStatement& statement : m_compiled)
+            runToEnd(statement.get());
+    } catch (...) {
+        // After FULL, IOERR, BUSY or NOMEM SQLite may already have rolled the whole transaction back.
+        if (!sqlite3_get_autocommit(m_connection.handle())) {
+            m_connection.execInternal(QStringLiteral("ROLLBACK TO ORA_BLOCK"));
+            m_connection.execInternal(QStringLiteral("RELEASE ORA_BLOCK"));
+        }
+        throw;
+    }
+    m_connection.execInternal(QStringLiteral("RELEASE ORA_BLOCK"));
+}
+
+void EmbeddedStatement::describeColumns()
+{
+    sqlite3_stmt* cursor = m_compiled.front().get();
+    const int count = sqlite3_column_count(cursor);
+    m_columns.resize(count);
+    for (int i = 0; i < count; ++i) {
+        DriverColumn& c = m_columns[i];
+        c.name = QString::fromUtf8(sqlite3_column_name(cursor, i));
+        c.type = m_translation->typeHints.value(c.name, FieldType::Other);
+        if (c.type == FieldType::Other)
+            c.type = typeFromDeclaration(sqlite3_column_decltype(cursor, i));
+        if (c.type == FieldType::Other && m_pendingRow) {
+            switch (sqlite3_column_type(cursor, i)) {
+            case SQLITE_INTEGER:
+                c.type = FieldType::Integer;
+                break;
+            case SQLITE_FLOAT:
+                c.type = FieldType::Float;
+                break;
+            case SQLITE_BLOB:
+                c.type = FieldType::Blob;
+                break;
+            case SQLITE_TEXT:
+                c.type = looksLikeCanonicalDate(reinterpret_cast<const char*>(sqlite3_column_text(cursor, i)), sqlite3_column_bytes(cursor, i))
+                             ? FieldType::DateTime : FieldType::String;
+                break;
+            default:
+                break;
+            }
+        }
+    }
+}
+
+bool EmbeddedStatement::next()
+{
+    if (!returnsRows() || m_compiled.empty())
+        return false;
+    sqlite3_stmt* cursor = m_compiled.front().get();
+    if (m_pendingRow) {
+        m_pendingRow = false;
+        m_onRow = true;
+    } else {
+        m_onRow = m_onRow && step(cursor);
+    }
+    if (!m_onRow)
+        sqlite3_reset(cursor); // releases the read lock at the end of the data
+    return m_onRow;
+}
+
+QVariant EmbeddedStatement::value(int index) const
+{
+    if (!m_onRow)
+        return QVariant();
+    sqlite3_stmt* cursor = m_compiled.front().get();
+    const FieldType type = m_columns[index].type;
+    switch (sqlite3_column_type(cursor, index)) {
+    case SQLITE_INTEGER: {
+        const qlonglong v = sqlite3_column_int64(cursor, index);
+        if (type == FieldType::Float)
+            return QVariant(double(v));
+        if (type == FieldType::String)
+            return QVariant(QString::number(v));
+        return QVariant(v);
+    }
+    case SQLITE_FLOAT: {
+        const double v = sqlite3_column_double(cursor, index);
+        if (type == FieldType::Integer)
+            return QVariant(static_cast<qlonglong>(std::llround(v)));
+        if (type == FieldType::String)
+            return QVariant(formatNumberPlain(v, m_connection.nationalSettings()));
+        return QVariant(v);
+    }
+    case SQLITE_TEXT: {
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(cursor, index));
+        const int size = sqlite3_column_bytes(cursor, index);
+        if (size == 0)
+            return QVariant();
+        if (type != FieldType::String && looksLikeCanonicalDate(text, size)) {
+            const auto date = parseCanonicalDate(QString::fromLatin1(text, size));
+            if (date)
+                return QVariant(*date);
+        }
+        return QVariant(QString::fromUtf8(text, size));
+    }
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(cursor, index)), sqlite3_column_bytes(cursor, index)));
+    default:
+        return QVariant();
+    }
+}
+
+} // namespace db::embedded

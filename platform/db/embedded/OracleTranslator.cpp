@@ -1,0 +1,632 @@
+#include "db/embedded/OracleTranslator.h"
+
+#include "db/DatabaseError.h"
+#include "db/SqlTokenizer.h"
+#include "db/embedded/OuterJoinRewrite.h"
+#include "db/embedded/RoutineRegistry.h"
+#include "db/embedded/SqlPieces.h"
+
+namespace db::embedded {
+
+void unsupported(const QString& what)
+{
+    throw DatabaseError::oracle(3001, QStringLiteral("unimplemented feature: %1").arg(what));
+}
+
+namespace {
+
+bool oneOf(const SqlPieces& p, int k, std::initializer_list<const char*> words)
+{
+    for (const char* w : words) {
+        if (p.isWord(k, w))
+            return true;
+    }
+    return false;
+}
+
+QString nameOf(const SqlPieces& p, int k)
+{
+    const SqlToken& t = p.token(k);
+    return t.kind == SqlTokenKind::QuotedIdentifier ? t.text : t.text.toUpper();
+}
+
+// Words that may stand before a '(' without being the name of a called function.
+bool isClauseWord(const SqlPieces& p, int k)
+{
+    return oneOf(p, k, {"AND", "OR", "NOT", "IN", "EXISTS", "SELECT", "WHERE", "ON", "WHEN", "THEN", "ELSE", "AS", "IS",
+                        "LIKE", "BETWEEN", "FROM", "VALUES", "BY", "HAVING", "ANY", "ALL", "SOME", "INTO", "SET", "JOIN"});
+}
+
+FieldType hintFor(const SqlPieces& p, int first, int last)
+{
+    for (int k = first; k <= last; ++k) {
+        if (p.isOp(k, "||") && p.depth(k) == p.depth(first))
+            return FieldType::String;
+    }
+    const bool singleCall = p.isOp(first + 1, "(") && p.match(first + 1) == last;
+    if (first == last && p.isWord(first, "SYSDATE"))
+        return FieldType::DateTime;
+    if (!singleCall)
+        return FieldType::Other;
+    if (oneOf(p, first, {"TO_CHAR", "UPPER", "LOWER", "SUBSTR", "TRIM", "LTRIM", "RTRIM", "LPAD", "RPAD", "REPLACE", "INITCAP"}))
+        return FieldType::String;
+    if (p.isWord(first, "TO_DATE"))
+        return FieldType::DateTime;
+    if (p.isWord(first, "COUNT"))
+        return FieldType::Integer;
+    if (p.isWord(first, "TO_NUMBER"))
+        return FieldType::Float;
+    return FieldType::Other;
+}
+
+const char* conversionFor(const QString& declaredType)
+{
+    const QString d = declaredType.toUpper();
+    if (d.startsWith(QLatin1String("DATE")) || d.startsWith(QLatin1String("TIMESTAMP")))
+        return "ORA_NLS_DATE(";
+    for (const char* n : {"NUMBER", "INT", "SMALLINT", "FLOAT", "DECIMAL", "NUMERIC", "REAL", "DOUBLE"}) {
+        if (d.startsWith(QLatin1String(n)))
+            return "ORA_NLS_NUMBER(";
+    }
+    return nullptr;
+}
+
+// Translates one SQL statement (a whole statement, or one statement of a block).
+class StatementTranslator {
+public:
+    StatementTranslator(TranslationCatalog& catalog, const QString& source, const QVector<SqlToken>& tokens, const Translation& t)
+        : m_catalog(catalog), m_p(source, tokens), m_t(t)
+    {
+    }
+
+    QByteArray run(QHash<QString, FieldType>* hints)
+    {
+        rewriteTokens();
+        rewriteConcatenation();
+        const QVector<QueryLevel> levels = findQueryLevels(m_p);
+        nameSelectColumns(levels, hints);
+        for (const QueryLevel& q : levels)
+            rewriteOuterJoins(m_p, q);
+        convertAssignedValues();
+        rewriteCreateIndex();
+        return m_p.render().trimmed().toUtf8();
+    }
+
+private:
+    void rewriteTokens()
+    {
+        const RoutineRegistry& routines = RoutineRegistry::instance();
+        for (int k = 0; k < m_p.size(); ++k) {
+            Piece& pc = m_p.at(k);
+            const SqlToken& t = pc.token;
+            switch (t.kind) {
+            case SqlTokenKind::Parameter:
+                pc.out = QStringLiteral("?%1").arg(m_t.parameters.indexOf(t.text.toUpper()) + 1);
+                break;
+            case SqlTokenKind::LiteralColon:
+                unsupported(QStringLiteral("a literal colon (::) outside quoted text and comments"));
+            case SqlTokenKind::String:
+                if (t.text.isEmpty())
+                    pc.out = QStringLiteral("NULL"); // Oracle's empty string is NULL
+                break;
+            case SqlTokenKind::Word:
+                if (m_p.isOp(k - 1, ".")) {
+                    pc.out = t.text.toUpper();
+                    break;
+                }
+                k = rewriteWord(k, routines);
+                break;
+            default:
+                break;
+            }
+        }
+        if (m_p.isWord(0, "DELETE") && !m_p.isWord(1, "FROM"))
+            m_p.at(0).after = QStringLiteral(" FROM");
+        if (m_p.isWord(0, "TRUNCATE") && m_p.isWord(1, "TABLE")) {
+            m_p.at(0).out = QStringLiteral("DELETE");
+            m_p.at(1).out = QStringLiteral("FROM");
+        }
+    }
+
+    // Returns the last index consumed.
+    int rewriteWord(int k, const RoutineRegistry& routines)
+    {
+        Piece& pc = m_p.at(k);
+        for (int parts = 3; parts >= 2; --parts) {
+            QString name = pc.token.text;
+            bool chain = true;
+            for (int i = 1; i < parts && chain; ++i) {
+                chain = m_p.isOp(k + 2 * i - 1, ".") && m_p.token(k + 2 * i).kind == SqlTokenKind::Word;
+                if (chain)
+                    name += QLatin1Char('.') + m_p.token(k + 2 * i).text;
+            }
+            const int last = k + 2 * (parts - 1);
+            if (!chain || m_p.isOp(last + 1, "."))
+                continue;
+            const auto routine = routines.find(name);
+            if (!routine)
+                continue;
+            m_p.blank(k, last);
+            m_p.at(k).out = RoutineRegistry::sqlFunctionName(routine->name);
+            if (!m_p.isOp(last + 1, "("))
+                m_p.at(k).after = QStringLiteral("()");
+            return last;
+        }
+        const bool call = m_p.isOp(k + 1, "(");
+        const bool member = m_p.isOp(k + 1, ".");
+        if (pc.token.isWord("NVL") && call) {
+            pc.out = QStringLiteral("IFNULL");
+        } else if (pc.token.isWord("SYSDATE") && !call && !member) {
+            pc.out = QStringLiteral("?%1").arg(m_t.sysdateSlot());
+        } else if (pc.token.isWord("USER") && !call && !member) {
+            pc.out = QStringLiteral("?%1").arg(m_t.userSlot());
+        } else if (pc.token.isWord("MINUS")) {
+            pc.out = QStringLiteral("EXCEPT");
+        } else if (oneOf(m_p, k, {"ROWNUM", "PRIOR", "NEXTVAL", "CURRVAL", "SYSTIMESTAMP", "ROWID"}) || (pc.token.isWord("CONNECT") && m_p.isWord(k + 1, "BY"))) {
+            unsupported(pc.token.text.toUpper());
+        } else {
+            pc.out = pc.token.text.toUpper();
+        }
+        return k;
+    }
+
+    int caseEnd(int k) const
+    {
+        int open = 0;
+        for (int i = k; i < m_p.size(); ++i) {
+            if (m_p.isWord(i, "CASE"))
+                ++open;
+            else if (m_p.isWord(i, "END") && --open == 0)
+                return i;
+        }
+        throw DatabaseError::oracle(905, QStringLiteral("missing keyword"));
+    }
+
+    int caseStart(int k) const
+    {
+        int open = 0;
+        for (int i = k; i >= 0; --i) {
+            if (m_p.isWord(i, "END"))
+                ++open;
+            else if (m_p.isWord(i, "CASE") && --open == 0)
+                return i;
+        }
+        throw DatabaseError::oracle(905, QStringLiteral("missing keyword"));
+    }
+
+    int primaryEnd(int k) const
+    {
+        if (m_p.isOp(k, "-") || m_p.isOp(k, "+"))
+            return primaryEnd(k + 1);
+        if (k >= m_p.size())
+            unsupported(QStringLiteral("this operand of ||"));
+        if (m_p.isWord(k, "CASE"))
+            return caseEnd(k);
+        if (m_p.isOp(k, "("))
+            return m_p.match(k);
+        if (m_p.isName(k)) {
+            while (m_p.isOp(k + 1, ".") && m_p.isName(k + 2))
+                k += 2;
+            return m_p.isOp(k + 1, "(") ? m_p.match(k + 1) : k;
+        }
+        const SqlTokenKind kind = m_p.token(k).kind;
+        if (kind == SqlTokenKind::String || kind == SqlTokenKind::Number || kind == SqlTokenKind::Parameter)
+            return k;
+        unsupported(QStringLiteral("this operand of ||"));
+    }
+
+    int primaryStart(int k) const
+    {
+        if (m_p.isOp(k, ")")) {
+            const int open = m_p.match(k);
+            if (!m_p.isName(open - 1) || isClauseWord(m_p, open - 1))
+                return open;
+            k = open - 1;
+        } else if (m_p.isWord(k, "END")) {
+            return caseStart(k);
+        }
+        if (m_p.isName(k)) {
+            while (m_p.isOp(k - 1, ".") && m_p.isName(k - 2))
+                k -= 2;
+            return k;
+        }
+        const SqlTokenKind kind = k >= 0 ? m_p.token(k).kind : SqlTokenKind::Whitespace;
+        if (kind == SqlTokenKind::String || kind == SqlTokenKind::Number || kind == SqlTokenKind::Parameter)
+            return k;
+        unsupported(QStringLiteral("this operand of ||"));
+    }
+
+    bool isArithmetic(int k) const
+    {
+        return m_p.isOp(k, "+") || m_p.isOp(k, "-") || m_p.isOp(k, "*") || m_p.isOp(k, "/");
+    }
+
+    // SQLite's || yields NULL when either side is NULL; Oracle's ignores NULL operands. Each chain
+    // becomes one ORA_CONCAT call. Oracle ranks || with + and -, SQLite above *, so a chain mixed
+    // with arithmetic outside parentheses would change meaning: it is refused instead.
+    void rewriteConcatenation()
+    {
+        for (int k = 0; k < m_p.size(); ++k) {
+            if (!m_p.isOp(k, "||"))
+                continue;
+            const int start = primaryStart(k - 1);
+            int end = primaryEnd(k + 1);
+            m_p.at(k).out = QStringLiteral(",");
+            while (m_p.isOp(end + 1, "||")) {
+                m_p.at(end + 1).out = QStringLiteral(",");
+                end = primaryEnd(end + 2);
+            }
+            if (isArithmetic(start - 1) || isArithmetic(end + 1))
+                unsupported(QStringLiteral("|| mixed with arithmetic without parentheses"));
+            m_p.at(start).before.prepend(QStringLiteral("ORA_CONCAT("));
+            m_p.at(end).after.append(QStringLiteral(")"));
+            k = end;
+        }
+    }
+
+    bool isSimpleColumn(int first, int last) const
+    {
+        for (int k = first; k <= last; ++k) {
+            const bool namePosition = (k - first) % 2 == 0;
+            if (namePosition) {
+                if (!m_p.isName(k))
+                    return false;
+                const Piece& pc = m_p.at(k);
+                if (pc.token.kind == SqlTokenKind::Word && pc.out != pc.raw.toUpper())
+                    return false;
+            } else if (!m_p.isOp(k, ".")) {
+                return false;
+            }
+        }
+        return (last - first) % 2 == 0;
+    }
+
+    // SQLite leaves the name of an unaliased expression unspecified; Oracle names it by the
+    // expression in capitals without blanks, so every such expression gets that name as alias.
+    void nameSelectColumns(const QVector<QueryLevel>& levels, QHash<QString, FieldType>* hints)
+    {
+        int outermost = -1;
+        for (const QueryLevel& q : levels) {
+            if (q.depth == 0 && (outermost < 0 || q.select < outermost))
+                outermost = q.select;
+        }
+        for (const QueryLevel& q : levels) {
+            int first = q.select + 1;
+            while (oneOf(m_p, first, {"DISTINCT", "ALL", "UNIQUE"}))
+                ++first;
+            const int last = (q.from >= 0 ? q.from : q.end + 1) - 1;
+            if (first > last)
+                continue;
+            for (const auto& item : splitAtCommas(m_p, first, last, q.depth)) {
+                const int a = item.first;
+                const int b = item.second;
+                if (m_p.isOp(b, "*"))
+                    continue;
+                int exprEnd = b;
+                bool aliased = false;
+                if (b > a && m_p.isName(b) && !m_p.isOp(b - 1, ".") && !oneOf(m_p, b, {"END", "NULL"})) {
+                    const SqlTokenKind prev = m_p.token(b - 1).kind;
+                    if (m_p.isWord(b - 1, "AS")) {
+                        aliased = true;
+                        exprEnd = b - 2;
+                    } else if (m_p.isOp(b - 1, ")") || m_p.isName(b - 1) || prev == SqlTokenKind::String
+                               || prev == SqlTokenKind::Number || prev == SqlTokenKind::Parameter) {
+                        aliased = true;
+                        exprEnd = b - 1;
+                    }
+                }
+                QString name;
+                if (aliased) {
+                    name = nameOf(m_p, b);
+                } else if (isSimpleColumn(a, b)) {
+                    name = nameOf(m_p, b);
+                } else {
+                    name = m_p.compactSource(a, b);
+                    m_p.at(b).after += QStringLiteral(" AS \"") + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QStringLiteral("\"");
+                }
+                if (hints && q.select == outermost) {
+                    const FieldType hint = hintFor(m_p, a, exprEnd);
+                    if (hint != FieldType::Other)
+                        hints->insert(name, hint);
+                }
+            }
+        }
+    }
+
+    // Text bound into a NUMBER or DATE column converts with the session's national settings.
+    void convertAssignedValues()
+    {
+        if (m_p.isWord(0, "INSERT") && m_p.isWord(1, "INTO"))
+            convertInsert();
+        else if (m_p.isWord(0, "UPDATE"))
+            convertUpdate();
+    }
+
+    // Reads [schema.]table at k; returns the index after it.
+    int tableName(int k, QString& schema, QString& table) const
+    {
+        if (!m_p.isName(k))
+            return -1;
+        if (m_p.isOp(k + 1, ".") && m_p.isName(k + 2)) {
+            schema = nameOf(m_p, k);
+            table = nameOf(m_p, k + 2);
+            return k + 3;
+        }
+        table = nameOf(m_p, k);
+        return k + 1;
+    }
+
+    QHash<QString, QString> columnTypes(const QString& schema, const QString& table, QStringList* order) const
+    {
+        QHash<QString, QString> types;
+        for (const auto& c : m_catalog.tableColumns(schema, table)) {
+            types.insert(c.first.toUpper(), c.second);
+            if (order)
+                order->append(c.first.toUpper());
+        }
+        return types;
+    }
+
+    void wrap(int first, int last, const QString& declaredType)
+    {
+        if (first > last)
+            return;
+        if (const char* function = conversionFor(declaredType)) {
+            m_p.at(first).before.prepend(QLatin1String(function));
+            m_p.at(last).after.append(QLatin1Char(')'));
+        }
+    }
+
+    void convertInsert()
+    {
+        QString schema, table;
+        int k = tableName(2, schema, table);
+        if (k < 0)
+            return;
+        if (m_p.isName(k) && !oneOf(m_p, k, {"VALUES", "SELECT", "WITH"}))
+            ++k;
+        QStringList allColumns;
+        const QHash<QString, QString> types = columnTypes(schema, table, &allColumns);
+        QStringList columns;
+        if (m_p.isOp(k, "(")) {
+            for (const auto& c : splitAtCommas(m_p, k + 1, m_p.match(k) - 1, m_p.depth(k) + 1))
+                columns.append(nameOf(m_p, c.second));
+            k = m_p.match(k) + 1;
+        } else {
+            columns = allColumns;
+        }
+        if (!m_p.isWord(k, "VALUES") || !m_p.isOp(k + 1, "("))
+            return;
+        const auto values = splitAtCommas(m_p, k + 2, m_p.match(k + 1) - 1, m_p.depth(k + 1) + 1);
+        for (int i = 0; i < values.size() && i < columns.size(); ++i)
+            wrap(values[i].first, values[i].second, types.value(columns[i]));
+    }
+
+    void convertUpdate()
+    {
+        QString schema, table;
+        int k = tableName(1, schema, table);
+        if (k < 0)
+            return;
+        if (m_p.isName(k) && !m_p.isWord(k, "SET"))
+            ++k;
+        if (!m_p.isWord(k, "SET"))
+            return;
+        int last = k + 1;
+        while (last < m_p.size() && !(m_p.depth(last) == 0 && m_p.isWord(last, "WHERE")))
+            ++last;
+        const QHash<QString, QString> types = columnTypes(schema, table, nullptr);
+        for (const auto& item : splitAtCommas(m_p, k + 1, last - 1, 0)) {
+            int eq = item.first;
+            while (eq <= item.second && !m_p.isOp(eq, "="))
+                ++eq;
+            if (eq > item.second || !m_p.isName(eq - 1))
+                continue;
+            wrap(eq + 1, item.second, types.value(nameOf(m_p, eq - 1)));
+        }
+    }
+
+    // SQLite names the schema on the index, never on its table: CREATE INDEX s.ix ON t (...).
+    void rewriteCreateIndex()
+    {
+        int k = 1;
+        if (!m_p.isWord(0, "CREATE"))
+            return;
+        if (m_p.isWord(k, "UNIQUE"))
+            ++k;
+        if (!m_p.isWord(k, "INDEX"))
+            return;
+        const int indexAt = k + 1;
+        QString indexSchema, index;
+        const int on = tableName(indexAt, indexSchema, index);
+        if (on < 0 || !m_p.isWord(on, "ON"))
+            return;
+        QString tableSchema, table;
+        if (tableName(on + 1, tableSchema, table) < 0 || tableSchema.isEmpty())
+            return;
+        if (!indexSchema.isEmpty() && indexSchema.compare(tableSchema, Qt::CaseInsensitive) != 0)
+            unsupported(QStringLiteral("an index in another schema than its table"));
+        m_p.blank(on + 1, on + 2);
+        if (indexSchema.isEmpty())
+            m_p.at(indexAt).before = tableSchema + QLatin1Char('.');
+    }
+
+    TranslationCatalog& m_catalog;
+    SqlPieces m_p;
+    const Translation& m_t;
+};
+
+QVector<SqlToken> significant(const QVector<SqlToken>& tokens)
+{
+    QVector<SqlToken> out;
+    for (const SqlToken& t : tokens) {
+        if (!t.isTrivia())
+            out.append(t);
+    }
+    return out;
+}
+
+SqlToken syntheticWord(const char* text)
+{
+    SqlToken t;
+    t.kind = SqlTokenKind::Word;
+    t.text = QLatin1String(text);
+    return t;
+}
+
+// The schema named by DDL as "CREATE TABLE s.t" or "CREATE [UNIQUE] INDEX s.ix"; empty otherwise.
+QString ddlSchema(const QVector<SqlToken>& sig)
+{
+    int k = 1;
+    if (k < sig.size() && sig[k].isWord("UNIQUE"))
+        ++k;
+    if (k + 3 < sig.size() && (sig[k].isWord("TABLE") || sig[k].isWord("INDEX")) && sig[k + 2].isOperator("."))
+        return sig[k + 1].text.toUpper();
+    return QString();
+}
+
+} // namespace
+
+Translation OracleTranslator::translate(const QString& sql) const
+{
+    QVector<SqlToken> tokens = SqlTokenizer::tokenize(sql);
+    Translation t;
+    for (const SqlToken& token : tokens) {
+        if (token.kind == SqlTokenKind::Parameter && !t.parameters.contains(token.text.toUpper()))
+            t.parameters.append(token.text.toUpper());
+    }
+    const QVector<SqlToken> sig = significant(tokens);
+    if (sig.isEmpty())
+        throw DatabaseError::oracle(900, QStringLiteral("invalid SQL statement"));
+    const SqlToken& head = sig.first();
+
+    if (head.isWord("BEGIN")) {
+        t.kind = Translation::Kind::Block;
+        int last = sig.size() - 1;
+        if (sig[last].isOperator(";"))
+            --last;
+        if (last > 0 && !sig[last].isWord("END") && sig[last - 1].isWord("END"))
+            --last;
+        if (last <= 0 || !sig[last].isWord("END"))
+            throw DatabaseError::oracle(6550, QStringLiteral("line 1, column %1: PLS-00103: Encountered the symbol \"end-of-file\"").arg(sql.size()));
+        int bodyStart = 0;
+        while (tokens[bodyStart].start != head.start)
+            ++bodyStart;
+        ++bodyStart;
+        int bodyEnd = bodyStart;
+        for (int i = tokens.size() - 1; i >= 0; --i) {
+            if (tokens[i].start == sig[last].start) {
+                bodyEnd = i;
+                break;
+            }
+        }
+        QVector<SqlToken> statement;
+        int depth = 0;
+        auto flush = [&]() {
+            const QVector<SqlToken> s = significant(statement);
+            if (s.isEmpty() || (s.size() == 1 && s[0].isWord("NULL"))) {
+                statement.clear();
+                return;
+            }
+            if (s[0].isWord("BEGIN") || s[0].isWord("DECLARE") || s[0].isWord("IF") || s[0].isWord("FOR")
+                || s[0].isWord("LOOP") || s[0].isWord("WHILE") || s[0].isWord("SELECT") || s[0].isWord("COMMIT")
+                || s[0].isWord("ROLLBACK") || (s.size() > 1 && s[1].isOperator(":="))) {
+                unsupported(QStringLiteral("PL/SQL statement %1 in a block").arg(s[0].text.toUpper()));
+            }
+            if (!(s[0].isWord("INSERT") || s[0].isWord("UPDATE") || s[0].isWord("DELETE"))) {
+                // A procedure call: a qualified name, with or without arguments.
+                int k = 0;
+                QString name = s[0].text;
+                while (k + 2 < s.size() && s[k + 1].isOperator(".") && s[k + 2].kind == SqlTokenKind::Word) {
+                    name += QLatin1Char('.') + s[k + 2].text;
+                    k += 2;
+                }
+                const bool shape = s[0].kind == SqlTokenKind::Word && (k + 1 == s.size() || (s[k + 1].isOperator("(") && s.last().isOperator(")")));
+                if (!shape)
+                    unsupported(QStringLiteral("PL/SQL statement %1 in a block").arg(s[0].text.toUpper()));
+                const auto routine = RoutineRegistry::instance().find(name);
+                if (!routine)
+                    throw DatabaseError::oracle(6550, QStringLiteral("line 1, column %1:\nPLS-00201: identifier '%2' must be declared").arg(s[0].start + 1).arg(name.toUpper()));
+                if (!routine->procedure)
+                    throw DatabaseError::oracle(6550, QStringLiteral("line 1, column %1:\nPLS-00221: '%2' is not a procedure or is undefined").arg(s[0].start + 1).arg(name.toUpper()));
+                SqlToken select = syntheticWord("SELECT ");
+                statement.prepend(select);
+            }
+            t.steps.append(StatementTranslator(m_catalog, sql, statement, t).run(nullptr));
+            statement.clear();
+        };
+        for (int i = bodyStart; i < bodyEnd; ++i) {
+            const SqlToken& token = tokens[i];
+            if (token.isOperator("("))
+                ++depth;
+            else if (token.isOperator(")"))
+                --depth;
+            if (depth == 0 && token.isOperator(";"))
+                flush();
+            else
+                statement.append(token);
+        }
+        flush();
+        return t;
+    }
+
+    if (head.isWord("SET")) {
+        if (sig.size() >= 2 && sig[1].isWord("ROLE")) {
+            t.kind = Translation::Kind::SetRole;
+            if (sig.size() == 3 && sig[2].isWord("NONE"))
+                return t;
+            if (sig.size() == 6 && sig[3].isWord("IDENTIFIED") && sig[4].isWord("BY")) {
+                t.roleName = sig[2].kind == SqlTokenKind::QuotedIdentifier ? sig[2].text : sig[2].text.toUpper();
+                t.rolePassword = sig[5].text;
+                return t;
+            }
+            if (sig.size() == 3 && sig[2].kind == SqlTokenKind::Word) {
+                t.roleName = sig[2].text.toUpper();
+                return t;
+            }
+        }
+        unsupported(QStringLiteral("this SET statement"));
+    }
+    if (head.isWord("COMMIT") || head.isWord("ROLLBACK")) {
+        t.kind = head.isWord("COMMIT") ? Translation::Kind::Commit : Translation::Kind::Rollback;
+        return t;
+    }
+
+    // A single statement: a trailing semicolon is dropped, a second statement refused.
+    for (int i = tokens.size() - 1; i >= 0; --i) {
+        if (tokens[i].isTrivia())
+            continue;
+        if (tokens[i].isOperator(";"))
+            tokens.remove(i);
+        break;
+    }
+    for (const SqlToken& token : tokens) {
+        if (token.isOperator(";"))
+            throw DatabaseError::oracle(933, QStringLiteral("SQL command not properly ended"));
+    }
+    if (head.isWord("SELECT") || head.isWord("WITH")) {
+        t.kind = Translation::Kind::Query;
+    } else if (head.isWord("INSERT") || head.isWord("UPDATE") || head.isWord("DELETE")) {
+        t.kind = Translation::Kind::Command;
+    } else if (head.isWord("CREATE") || head.isWord("DROP") || head.isWord("ALTER") || head.isWord("TRUNCATE")) {
+        t.kind = Translation::Kind::Command;
+        t.changesSchema = true;
+        const bool create = head.isWord("CREATE");
+        if (create && sig.size() > 1 && !(sig[1].isWord("TABLE") || sig[1].isWord("INDEX") || sig[1].isWord("UNIQUE") || sig[1].isWord("VIEW")))
+            unsupported(QStringLiteral("CREATE %1").arg(sig[1].text.toUpper()));
+        const QString schema = ddlSchema(sig);
+        if (!schema.isEmpty() && m_catalog.isPrivateSchema(schema)) {
+            if (!create)
+                unsupported(QStringLiteral("%1 in the session-private schema %2").arg(head.text.toUpper(), schema));
+            t.privateSchema = schema;
+        }
+    } else if (head.isWord("MERGE") || head.isWord("DECLARE")) {
+        unsupported(head.text.toUpper());
+    } else {
+        throw DatabaseError::oracle(900, QStringLiteral("invalid SQL statement"));
+    }
+    t.steps.append(StatementTranslator(m_catalog, sql, tokens, t).run(&t.typeHints));
+    return t;
+}
+
+} // namespace db::embedded
