@@ -47,6 +47,8 @@ public:
             bindText(at, value.toString());
     }
     void execute() override {
+        for (int index = 0; index < columnCount(); ++index)
+            types_.push_back(column(index).type);
         pending_ = step();
         if (!returnsRows())
             changes_ = sqlite3_changes(db_);
@@ -89,7 +91,7 @@ public:
             return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt_, index)), sqlite3_column_bytes(stmt_, index)));
         default: {
             const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index)));
-            const db::FieldType type = column(index).type;
+            const db::FieldType type = types_[size_t(index)];
             if (type == db::FieldType::Date || type == db::FieldType::DateTime)
                 return QVariant(QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss")));
             return QVariant(text);
@@ -114,6 +116,7 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
     FetchCounter* counter_;
     QStringList names_;
+    std::vector<db::FieldType> types_;
     bool pending_ = false;
     bool first_ = true;
     qint64 changes_ = 0;

@@ -1,0 +1,128 @@
+// Walks a 1,000,000-row join through the query layer (embedded driver, row store, fields) and the
+// same statement through the SQLite C API, in the same run and on the same file, and prints the
+// times and their ratio. The baseline is timed twice: building the Qt values a Qt program needs
+// (QString for text), and reading raw C values only.
+#include "db/Database.h"
+#include "db/Query.h"
+#include "db/embedded/DatabaseAdmin.h"
+#include "db/embedded/EmbeddedDriver.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int lotRows = 1000000;
+constexpr int productRows = 5000;
+const QString owner = QStringLiteral("BENCH");
+const QString ownerPassword = QStringLiteral("bench-only");
+const QString statement = QStringLiteral(
+    "SELECT l.id, l.peso, p.codigo, p.nome FROM lote l, produto p WHERE p.codigo = l.codigo_produto");
+
+void buildDatabase(const QString& path) {
+    db::embedded::DatabaseAdmin::createDatabase(path, owner, ownerPassword);
+    db::embedded::DatabaseAdmin admin(path, owner, ownerPassword);
+    admin.runStatements({QStringLiteral("CREATE TABLE produto (codigo NUMBER(10) PRIMARY KEY, nome VARCHAR2(40))"),
+                         QStringLiteral("CREATE TABLE lote (id NUMBER(10), codigo_produto NUMBER(10), peso NUMBER(12,3))")});
+    admin.begin();
+    auto product = admin.prepare(QStringLiteral("INSERT INTO produto VALUES (:codigo, :nome)"));
+    for (int code = 1; code <= productRows; ++code) {
+        product->bind(0, QVariant(qlonglong(code)));
+        product->bind(1, QVariant(QStringLiteral("PRODUTO %1").arg(code)));
+        product->execute();
+    }
+    auto lot = admin.prepare(QStringLiteral("INSERT INTO lote VALUES (:id, :produto, :peso)"));
+    for (int id = 1; id <= lotRows; ++id) {
+        lot->bind(0, QVariant(qlonglong(id)));
+        lot->bind(1, QVariant(qlonglong(id % productRows + 1)));
+        lot->bind(2, QVariant(double(id % 997) / 8.0));
+        lot->execute();
+    }
+    admin.commit();
+}
+
+// Checksums keep the compiler from dropping the reads.
+double walkLayer(const QString& path) {
+    db::Database database;
+    database.setDatabaseName(QStringLiteral("BENCH"));
+    database.setParams({QStringLiteral("SERVER NAME=") + path, QStringLiteral("USER NAME=") + owner,
+                        QStringLiteral("PASSWORD=") + ownerPassword});
+    db::Query query;
+    query.setDatabaseName(QStringLiteral("BENCH"));
+    query.sql().add(statement);
+    query.open();
+    const db::Field id = query.fieldByName(QStringLiteral("ID"));
+    const db::Field weight = query.fieldByName(QStringLiteral("PESO"));
+    const db::Field code = query.fieldByName(QStringLiteral("CODIGO"));
+    const db::Field name = query.fieldByName(QStringLiteral("NOME"));
+    double sum = 0;
+    for (; !query.eof(); query.next())
+        sum += double(id.asInteger()) + weight.asFloat() + double(code.asInteger()) + double(name.asString().size());
+    return sum;
+}
+
+double walkSqlite(const QString& path, bool qtValues) {
+    sqlite3* connection = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &connection, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* select = nullptr;
+    if (sqlite3_prepare_v2(connection, statement.toUtf8().constData(), -1, &select, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "baseline: %s\n", sqlite3_errmsg(connection));
+        std::exit(1);
+    }
+    double sum = 0;
+    while (sqlite3_step(select) == SQLITE_ROW) {
+        sum += double(sqlite3_column_int64(select, 0)) + sqlite3_column_double(select, 1) +
+               double(sqlite3_column_int64(select, 2));
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select, 3));
+        const int bytes = sqlite3_column_bytes(select, 3);
+        sum += qtValues ? double(QString::fromUtf8(text, bytes).size()) : double(bytes);
+    }
+    sqlite3_finalize(select);
+    sqlite3_close(connection);
+    return sum;
+}
+
+double bestOf(int runs, const std::function<double()>& walk, double& checksum) {
+    double best = 1e300;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        checksum = walk();
+        best = std::min(best, double(timer.nsecsElapsed()) / 1e6);
+    }
+    return best;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication application(argc, argv);
+    db::embedded::installDriver();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("walk.db"));
+    buildDatabase(path);
+
+    double layerSum = 0, qtSum = 0, rawSum = 0;
+    const double layer = bestOf(3, [&] { return walkLayer(path); }, layerSum);
+    const double baselineQt = bestOf(3, [&] { return walkSqlite(path, true); }, qtSum);
+    const double baselineRaw = bestOf(3, [&] { return walkSqlite(path, false); }, rawSum);
+
+    QTextStream out(stdout);
+    out << "rows: " << lotRows << " (join of lote with produto)\n";
+    out << "query layer, open and walk:          " << layer << " ms\n";
+    out << "SQLite C API, Qt values:             " << baselineQt << " ms\n";
+    out << "SQLite C API, raw values:            " << baselineRaw << " ms\n";
+    out << "ratio layer / C API with Qt values:  " << layer / baselineQt << " (goal at most 1.15)\n";
+    out << "ratio layer / C API raw:             " << layer / baselineRaw << '\n';
+    if (layerSum != qtSum)
+        out << "warning: checksums differ (" << layerSum << " vs " << qtSum << ")\n";
+    return 0;
+}
