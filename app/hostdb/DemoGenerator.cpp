@@ -21,7 +21,7 @@ class Generator {
 public:
     Generator(const DemoOptions& options, DemoSink& sink)
         : options_(options), sink_(sink), random_(options.seed),
-          now_(options.today, QTime(23, 59, 59))
+          now_(wallClock(options.today, QTime(23, 59, 59)))
     {
     }
 
@@ -63,7 +63,7 @@ private:
     QDateTime at(QDate day, int fromHour, int toHour)
     {
         const int seconds = static_cast<int>(random_.between(fromHour * 3600, toHour * 3600 + 3599));
-        return QDateTime(day, QTime(0, 0).addSecs(seconds));
+        return wallClock(day, QTime(0, 0).addSecs(seconds));
     }
 
     // A moment after the receiving that never lies in the future.
@@ -82,7 +82,7 @@ private:
         r.codigoEmpresa = empresa();
         const QDate day = options_.today.addDays(-random_.between(0, 89));
         // Most receivings are booked on the day; some carry the hour the truck arrived.
-        r.dataRecepcao = random_.chance(10) ? at(day, 6, 17) : QDateTime(day, QTime(0, 0));
+        r.dataRecepcao = random_.chance(10) ? at(day, 6, 17) : wallClock(day);
         r.idEntidade = random_.chance(95)
                            ? fornecedores_[static_cast<size_t>(random_.between(0, fornecedores_.size() - 1))].idEntidade
                            : random_.between(9001, 9010);
@@ -139,7 +139,7 @@ private:
         }
         const QDate abate = r.dataRecepcao.date().addDays(-random_.between(1, 4));
         if (random_.chance(85))
-            ri.dataAbate = QDateTime(abate, QTime(0, 0));
+            ri.dataAbate = wallClock(abate);
         ri.lote = QStringLiteral("L%1-%2").arg(abate.toString(QStringLiteral("yyMMdd"))).arg(ri.idRecepcaoItemRastreado);
         const auto roll = random_.between(0, 99);
         if (roll >= 80)

@@ -1,6 +1,8 @@
 #pragma once
 // The rows the demo generator produces, one struct per table of the host's database. Optional
 // members are the nullable columns; an empty text is stored as null, as the host's server does.
+// Date-times are the plant's wall-clock values. They carry the UTC time spec only so that no
+// time-zone rule shifts them (or costs time on a million rows): the server stores the wall clock.
 
 #include <QByteArray>
 #include <QDateTime>
@@ -9,6 +11,11 @@
 #include <optional>
 
 namespace hostdb {
+
+inline QDateTime wallClock(const QDate& day, const QTime& time = QTime(0, 0))
+{
+    return QDateTime(day, time, Qt::UTC);
+}
 
 struct Empresa {
     int codigoEmpresa = 0;

@@ -77,18 +77,31 @@ DemoCounts build(const HostDatabaseSettings& settings)
     return counts;
 }
 
+// The server keeps each persistent schema in a file beside the main one, named after the schema.
+QStringList databaseFiles(const QString& path)
+{
+    QStringList files{path, path + QStringLiteral("-journal")};
+    for (const HostSchemaOwner& schema : hostSchemas())
+        files << path + QLatin1Char('.') + schema.name.toLower();
+    return files;
+}
+
 } // namespace
 
 DemoCounts createHostDatabase(const HostDatabaseSettings& settings)
 {
     if (settings.ownerPassword.isEmpty() || settings.rolePassword.isEmpty())
         throw db::DatabaseError(QStringLiteral("The owner's and the role's passwords must not be empty"));
-    if (QFile::exists(settings.path))
-        throw db::DatabaseError(QStringLiteral("%1 already exists").arg(settings.path));
+    const QStringList files = databaseFiles(settings.path);
+    for (const QString& file : files) {
+        if (QFile::exists(file))
+            throw db::DatabaseError(QStringLiteral("%1 already exists").arg(file));
+    }
     try {
         return build(settings);
     } catch (...) {
-        QFile::remove(settings.path);
+        for (const QString& file : files)
+            QFile::remove(file);
         throw;
     }
 }

@@ -13,4 +13,12 @@ void registerHostRoutines()
     registerPkgInconsistenciaContabil();
 }
 
+namespace {
+
+// The packages are part of the server: every program that loads this library (the console, the
+// host, the tests) finds them in place without a set-up call of its own.
+[[maybe_unused]] const bool registeredAtLoad = (registerHostRoutines(), true);
+
+} // namespace
+
 } // namespace hostdb

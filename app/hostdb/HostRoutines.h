@@ -11,7 +11,7 @@
 
 namespace hostdb {
 
-// Safe to call more than once.
+// Runs when the library is loaded; calling it again registers the same routines again, harmlessly.
 void registerHostRoutines();
 
 } // namespace hostdb

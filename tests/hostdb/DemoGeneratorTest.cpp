@@ -76,7 +76,7 @@ TEST(DemoGenerator, BoxCountIsExactAndReceivingsFillTheNinetyDaysBeforeToday)
             ASSERT_LE(r.dataRecepcao.date(), kToday);
             ASSERT_GT(r.dataRecepcao.date(), kToday.addDays(-90));
         }
-        const QDateTime endOfToday(kToday, QTime(23, 59, 59));
+        const QDateTime endOfToday = wallClock(kToday, QTime(23, 59, 59));
         for (const auto& l : rows.lotes) {
             ASSERT_LE(l.dataEtiqueta, endOfToday);
             if (l.dataMovimentacaoSaida) {
@@ -96,7 +96,7 @@ TEST(DemoGenerator, BoxCountIsExactAndReceivingsFillTheNinetyDaysBeforeToday)
 TEST(DemoGenerator, DemoSizeHoldsEveryCaseTheBalanceReportDistinguishes)
 {
     const auto rows = generate(207, 20000);
-    const QDateTime base(kToday.addDays(-20), QTime(0, 0));
+    const QDateTime base = wallClock(kToday.addDays(-20));
     using Lote = LoteEntrada;
     const std::vector<std::pair<const char*, std::function<bool(const Lote&)>>> boxCases = {
         {"in stock", [](const Lote& l) { return l.idItemRecepcaoProduto && l.expedido == 0; }},

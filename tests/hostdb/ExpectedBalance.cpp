@@ -34,9 +34,9 @@ std::vector<BalanceRow> expectedBalance(const DemoRowsCollector& rows, const Bal
         indexBy(rows.rastreados, [](const RecepcaoItemRastreado& ri) { return ri.idRecepcaoItemRastreado; });
 
     // Dates are compared as the report binds them: midnight of the chosen day.
-    const QDateTime inicio(filter.dataInicial, QTime(0, 0));
-    const QDateTime fim(filter.dataFinal, QTime(0, 0));
-    const QDateTime base(filter.dataBase, QTime(0, 0));
+    const QDateTime inicio = wallClock(filter.dataInicial);
+    const QDateTime fim = wallClock(filter.dataFinal);
+    const QDateTime base = wallClock(filter.dataBase);
 
     // Produced weight per traced item: lots labelled from it up to the base date that are neither a
     // received box nor a return, plus lots sent to a production requisition, whatever their date.

@@ -1,0 +1,304 @@
+// balance_query_bench [--scale BOXES] [--runs N] [--days D]
+//
+// Builds a demo database of BOXES boxes (timed), then runs the balance report's statement, exactly
+// as the report holds it with both certificate sections off, through the query layer, and the
+// fastest SQLite statement we could write for the same rows on the same indexes, N times each,
+// alternating. Prints the best and median times of both, their ratio, and the query plans.
+
+#include "hostdb/HostDatabase.h"
+
+#include "db/Database.h"
+#include "db/Query.h"
+#include "db/embedded/EmbeddedConnection.h"
+#include "db/embedded/EmbeddedDriver.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+QTextStream out(stdout);
+
+// What both statements must agree on: per traced item and production date, the three weights.
+struct Figures {
+    double recebido = 0, expedido = 0, produzido = 0;
+};
+using Rows = std::map<std::pair<qint64, QString>, Figures>;
+
+const char* const kHandWritten = R"SQL(
+WITH caixa AS (
+  SELECT DISTINCT pr.codigo_produto, pr.descricao, COALESCE(ri.sif, f.sif) AS sif, r.id_recepcao_produto,
+         r.tipo_certificado AS r_tipo, r.certificado_sanitario AS r_cert, ri.tipo AS ri_tipo, ri.documento AS ri_doc,
+         COALESCE(ri.data_abate, l.data_impressa) AS data_producao, l.numero_caixa, l.peso, l.expedido,
+         l.data_movimentacao_saida, ri.id_recepcao_item_rastreado, l.id_requisicao_produto_item,
+         pr.codigo_anvisa, ri.lote
+    FROM orvex_ven.recepcao_produto r
+    JOIN orvex_ven.item_recepcao_produto irp ON irp.id_recepcao_produto = r.id_recepcao_produto
+    JOIN orvex_pcp.lote_entrada l ON l.id_item_recepcao_produto = irp.id_item_recepcao_produto
+    JOIN orvex_pcp.recepcao_item_rastreado ri ON ri.id_recepcao_item_rastreado = l.id_rastreio_origem
+    JOIN orvex_ven.produto pr ON pr.sequencial_produto = l.sequencial_produto
+    LEFT JOIN orvex_mat.fornecedor f ON f.id_entidade = r.id_entidade
+   WHERE r.codigo_empresa = ?1 AND r.data_recepcao BETWEEN ?2 AND ?3
+     AND r.utiliza_rastreabilidade_abate = 1 AND l.cancelado = 0 AND COALESCE(ri.ignorar_recepcao, 0) = 0
+), item AS (
+  SELECT codigo_produto, descricao, sif, id_recepcao_produto, id_recepcao_item_rastreado,
+         COALESCE(ri_tipo, r_tipo) AS tipo_certificado, COALESCE(ri_doc, r_cert) AS certificado_sanitario,
+         data_producao, TOTAL(peso) AS recebido,
+         TOTAL(CASE WHEN expedido = 1 AND id_requisicao_produto_item IS NULL AND data_movimentacao_saida <= ?4
+                    THEN peso END) AS expedido,
+         codigo_anvisa, lote
+    FROM caixa
+   GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 11, 12
+)
+SELECT i.codigo_produto, i.descricao, i.sif, i.id_recepcao_produto, i.id_recepcao_item_rastreado,
+       i.tipo_certificado, i.certificado_sanitario, i.data_producao, i.recebido, i.expedido, i.recebido AS peso,
+       p.produzido, i.codigo_anvisa, i.lote, i.recebido - p.produzido - i.expedido AS aproduzir
+  FROM item i,
+       (SELECT TOTAL(CASE WHEN ll.id_item_recepcao_produto IS NULL AND ll.id_item_lote_devolucao IS NULL
+                           AND ll.data_etiqueta <= ?4 THEN ll.peso END)
+             + TOTAL(CASE WHEN ll.expedido = 1 AND ll.id_requisicao_produto_item IS NOT NULL THEN ll.peso END)
+               AS produzido
+          FROM orvex_pcp.lote_entrada ll
+         WHERE ll.id_rastreio_origem = i.id_recepcao_item_rastreado) p
+ ORDER BY i.codigo_produto, i.descricao, i.sif NULLS LAST, i.id_recepcao_produto, i.tipo_certificado,
+          i.certificado_sanitario, i.data_producao
+)SQL";
+
+QString readBalanceQuery()
+{
+    QFile file(QStringLiteral(BALANCE_QUERY_SQL));
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " BALANCE_QUERY_SQL);
+    QString text = QString::fromUtf8(file.readAll());
+    // The form's state when no certificate filter is given: both sections are comments.
+    for (const QString section : {QStringLiteral("TIPO_DOC"), QStringLiteral("NUMERO_DOC")}) {
+        const QString on = QStringLiteral("/*%1(I)*/").arg(section);
+        const QString end = QStringLiteral("/*%1(F)*/").arg(section);
+        const int from = text.indexOf(on);
+        const int to = text.indexOf(end) + end.size();
+        QString block = text.mid(from, to - from);
+        block.replace(QLatin1String(":"), QLatin1String("::"));
+        block.replace(on, QStringLiteral("/*%1(R)").arg(section)).replace(end, QStringLiteral("%1(R)*/").arg(section));
+        text.replace(from, to - from, block);
+    }
+    return text;
+}
+
+QString password()
+{
+    QString p(QLatin1Char('p'));
+    for (int i = 0; i < 24; ++i)
+        p += QString::number(QRandomGenerator::global()->bounded(10));
+    return p;
+}
+
+struct Timing {
+    std::vector<double> ms;
+    double best() const { return *std::min_element(ms.begin(), ms.end()); }
+    double median() const
+    {
+        auto sorted = ms;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[sorted.size() / 2];
+    }
+};
+
+Rows runLayer(const QString& text, const QDate& inicio, const QDate& fim, const QDate& base)
+{
+    db::Query query;
+    query.setDatabaseName(QStringLiteral("Data_Base"));
+    query.sql().setText(text);
+    query.paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(1);
+    query.paramByName(QStringLiteral("DATA_BASE")).setAsDate(base);
+    query.paramByName(QStringLiteral("FILTRA_PRODUTOS")).setAsFloat(0);
+    query.paramByName(QStringLiteral("FILTRA_SIF")).setAsFloat(0);
+    query.paramByName(QStringLiteral("data_inicial")).setAsDate(inicio);
+    query.paramByName(QStringLiteral("data_final")).setAsDate(fim);
+    query.open();
+    const db::Field item = query.fieldByName(QStringLiteral("ID_RECEPCAO_ITEM_RASTREADO"));
+    const db::Field producao = query.fieldByName(QStringLiteral("DATA_PRODUCAO"));
+    const db::Field recebido = query.fieldByName(QStringLiteral("RECEBIDO"));
+    const db::Field expedido = query.fieldByName(QStringLiteral("EXPEDIDO"));
+    const db::Field produzido = query.fieldByName(QStringLiteral("PRODUZIDO"));
+    Rows rows;
+    for (; !query.eof(); query.next()) {
+        // Every column is read, as the report does.
+        for (int i = 0; i < query.fieldCount(); ++i)
+            query.field(i).value();
+        rows[{item.asInteger(), producao.asDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}] = {
+            recebido.asFloat(), expedido.asFloat(), produzido.asFloat()};
+    }
+    return rows;
+}
+
+Rows runSqlite(sqlite3* handle, const QDate& inicio, const QDate& fim, const QDate& base)
+{
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(handle, kHandWritten, -1, &statement, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(handle));
+    const auto bindDate = [&](int slot, const QDate& day) {
+        const QByteArray text = day.toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toUtf8();
+        sqlite3_bind_text(statement, slot, text.constData(), text.size(), SQLITE_TRANSIENT);
+    };
+    sqlite3_bind_int(statement, 1, 1);
+    bindDate(2, inicio);
+    bindDate(3, fim);
+    bindDate(4, base);
+    Rows rows;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        for (int i = 0; i < sqlite3_column_count(statement); ++i)
+            sqlite3_column_value(statement, i);
+        const auto producao = reinterpret_cast<const char*>(sqlite3_column_text(statement, 7));
+        rows[{sqlite3_column_int64(statement, 4), QString::fromUtf8(producao)}] = {
+            sqlite3_column_double(statement, 8), sqlite3_column_double(statement, 9),
+            sqlite3_column_double(statement, 11)};
+    }
+    sqlite3_finalize(statement);
+    return rows;
+}
+
+void printPlan(sqlite3* handle, const QByteArray& sql, const char* title)
+{
+    out << title << ":\n";
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(handle, "EXPLAIN QUERY PLAN " + sql, -1, &statement, nullptr) != SQLITE_OK) {
+        out << "  (no plan: " << sqlite3_errmsg(handle) << ")\n";
+        return;
+    }
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        out << "  " << QString(sqlite3_column_int(statement, 1) > 0 ? QStringLiteral("  ") : QString())
+            << reinterpret_cast<const char*>(sqlite3_column_text(statement, 3)) << '\n';
+    sqlite3_finalize(statement);
+}
+
+// The plan SQLite chose for the layer's translation of the report's statement, asked of a session
+// of the embedded server itself so that its functions and schemas are in place.
+void printLayerPlan(const QString& path, const QString& ownerPassword, const QString& rolePassword, const QString& text)
+{
+    auto connection = db::createDriver(QStringLiteral("ORACLE"))
+                          ->connect({{QStringLiteral("SERVER NAME"), path},
+                                     {QStringLiteral("USER NAME"), hostdb::kOwner},
+                                     {QStringLiteral("PASSWORD"), ownerPassword}});
+    auto* session = dynamic_cast<db::embedded::EmbeddedConnection*>(connection.get());
+    if (!session)
+        return;
+    session->prepare(QStringLiteral("SET ROLE ORVEX_USER IDENTIFIED BY ") + rolePassword)->execute();
+    const auto translation = session->translation(text);
+    printPlan(session->handle(), translation->steps.value(0), "plan of the layer's translation");
+}
+
+bool sameRows(const Rows& a, const Rows& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j) {
+        if (i->first != j->first || std::abs(i->second.recebido - j->second.recebido) > 1e-6 ||
+            std::abs(i->second.expedido - j->second.expedido) > 1e-6 ||
+            std::abs(i->second.produzido - j->second.produzido) > 1e-6)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication application(argc, argv);
+    qint64 boxes = 1000000;
+    int runs = 5;
+    int days = 30;
+    const QStringList args = application.arguments();
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == QLatin1String("--scale"))
+            boxes = args[i + 1].toLongLong();
+        else if (args[i] == QLatin1String("--runs"))
+            runs = std::max(1, args[i + 1].toInt());
+        else if (args[i] == QLatin1String("--days"))
+            days = args[i + 1].toInt();
+    }
+
+    try {
+        db::embedded::installDriver();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bench.db"));
+        const QString ownerPassword = password();
+        const QString rolePassword = password();
+        hostdb::DemoOptions demo;
+        demo.boxCount = boxes;
+        QElapsedTimer timer;
+        timer.start();
+        const auto counts = hostdb::createHostDatabase({path, ownerPassword, rolePassword, demo});
+        out << "created " << counts.lotes << " boxes, " << counts.recepcoes << " receivings, " << counts.rastreados
+            << " traced items in " << timer.elapsed() / 1000.0 << " s\n";
+
+        db::Database database;
+        database.setDatabaseName(QStringLiteral("Data_Base"));
+        database.setParams({QStringLiteral("SERVER NAME=") + path, QStringLiteral("USER NAME=") + hostdb::kOwner,
+                            QStringLiteral("PASSWORD=") + ownerPassword});
+        database.setAfterConnect([&](db::Database&) {
+            db::Query setup;
+            setup.setDatabaseName(QStringLiteral("Data_Base"));
+            setup.sql().setText(QStringLiteral("SET ROLE ORVEX_USER IDENTIFIED BY ") + rolePassword);
+            setup.execSQL();
+            setup.sql().setText(QStringLiteral("BEGIN ORVEX.SET_NLS_PARAMETERS; END;"));
+            setup.execSQL();
+        });
+        database.open();
+
+        sqlite3* handle = nullptr;
+        if (sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+            throw std::runtime_error("cannot open the database file");
+        for (const char* schema : {"orvex_fis", "orvex_ven", "orvex_pcp", "orvex_mat"}) {
+            const QByteArray attach = QStringLiteral("ATTACH DATABASE '%1.%2' AS %2")
+                                          .arg(path, QLatin1String(schema))
+                                          .toUtf8();
+            if (sqlite3_exec(handle, attach.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+                throw std::runtime_error(sqlite3_errmsg(handle));
+        }
+
+        const QString text = readBalanceQuery();
+        const QDate fim = QDate::currentDate();
+        const QDate inicio = fim.addDays(-days);
+        Timing layer, hand;
+        Rows layerRows, handRows;
+        for (int run = 0; run < runs; ++run) {
+            timer.restart();
+            layerRows = runLayer(text, inicio, fim, fim);
+            layer.ms.push_back(timer.nsecsElapsed() / 1e6);
+            timer.restart();
+            handRows = runSqlite(handle, inicio, fim, fim);
+            hand.ms.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        out << "period " << inicio.toString(Qt::ISODate) << " .. " << fim.toString(Qt::ISODate) << ", company 1: "
+            << layerRows.size() << " rows through the layer, " << handRows.size() << " by hand\n";
+        out << "through the layer:   best " << layer.best() << " ms, median " << layer.median() << " ms\n";
+        out << "hand-written SQLite: best " << hand.best() << " ms, median " << hand.median() << " ms\n";
+        out << "ratio (best): " << layer.best() / hand.best() << "  (target <= 1.2)\n";
+        printLayerPlan(path, ownerPassword, rolePassword, text);
+        printPlan(handle, kHandWritten, "plan of the hand-written statement");
+        sqlite3_close(handle);
+        database.close();
+        if (!sameRows(layerRows, handRows)) {
+            out << "the two statements disagree\n";
+            return 1;
+        }
+        out << "both statements return the same rows\n";
+        return layer.best() <= 1.2 * hand.best() ? 0 : 2;
+    } catch (const std::exception& error) {
+        out << "failed: " << error.what() << '\n';
+        return 1;
+    }
+}
