@@ -123,11 +123,11 @@ void ReportViewer::gotoPage(int pageNo)
     showPage(pageNo);
 }
 
-void ReportViewer::showPage(int pageNo)
+void ReportViewer::showPage(int requested)
 {
     if (pageCount() == 0)
         return;
-    pageNo = std::clamp(pageNo, 1, pageCount());
+    const int pageNo = std::clamp(requested, 1, pageCount());
     const bool changed = pageNo != pageNo_;
     pageNo_ = pageNo;
     if (changed) {
@@ -136,7 +136,9 @@ void ReportViewer::showPage(int pageNo)
         viewport()->update();
     }
     setStatus(QStringLiteral("Página %1 de %2").arg(pageNo_).arg(pageCount()));
-    if (changed)
+    // A request outside the report also reports the page kept, so a page field showing the
+    // request is put right.
+    if (changed || requested != pageNo)
         emit pageChange();
 }
 

@@ -51,7 +51,7 @@ public:
     void priorPage();
     void nextPage();
     void lastPage();
-    // Pages outside the report are brought to the nearest page.
+    // Pages outside the report are brought to the nearest page (and still raise pageChange).
     void gotoPage(int pageNo);
     int absolutePageNo() const { return pageNo_; }
     int pageCount() const;
@@ -82,7 +82,7 @@ protected:
 private:
     void onPagesGenerated();
     void setStatus(const QString& status);
-    void showPage(int pageNo);
+    void showPage(int requested);
     void updateGeometry();
     QSize pageSizePx() const;
     double screenPxPerMm() const;

@@ -49,23 +49,25 @@ TEST_F(Viewer, GeneratedPagesArePagedThroughWithEvents)
     EXPECT_TRUE(statuses.contains(QString::fromUtf8("Gerando página 3...")));
     EXPECT_EQ(viewer.status(), QString::fromUtf8("Página 1 de 3"));
 
+    // A move raises pageChange when the page changes or the request fell outside the report.
     struct Step {
         std::function<void()> action;
         int expectedPage;
+        bool raises;
     };
     const Step steps[] = {
-        {[&] { viewer.nextPage(); }, 2},  {[&] { viewer.lastPage(); }, 3},    {[&] { viewer.nextPage(); }, 3},
-        {[&] { viewer.priorPage(); }, 2}, {[&] { viewer.firstPage(); }, 1},   {[&] { viewer.priorPage(); }, 1},
-        {[&] { viewer.gotoPage(3); }, 3}, {[&] { viewer.gotoPage(99); }, 3}, {[&] { viewer.gotoPage(-5); }, 1},
+        {[&] { viewer.nextPage(); }, 2, true},   {[&] { viewer.lastPage(); }, 3, true},
+        {[&] { viewer.lastPage(); }, 3, false},  {[&] { viewer.nextPage(); }, 3, true},
+        {[&] { viewer.priorPage(); }, 2, true},  {[&] { viewer.firstPage(); }, 1, true},
+        {[&] { viewer.priorPage(); }, 1, true},  {[&] { viewer.gotoPage(3); }, 3, true},
+        {[&] { viewer.gotoPage(99); }, 3, true}, {[&] { viewer.gotoPage(-5); }, 1, true},
+        {[&] { viewer.gotoPage(1); }, 1, false},
     };
-    int expectedChanges = 1;
-    int page = 1;
     for (const Step& step : steps) {
+        pageChanges.clear();
         step.action();
-        expectedChanges += step.expectedPage != page ? 1 : 0;
-        page = step.expectedPage;
-        EXPECT_EQ(viewer.absolutePageNo(), page);
-        EXPECT_EQ(pageChanges.count(), expectedChanges) << "at page " << page;
+        EXPECT_EQ(viewer.absolutePageNo(), step.expectedPage);
+        EXPECT_EQ(pageChanges.count(), step.raises ? 1 : 0) << "to page " << step.expectedPage;
     }
 }
 

@@ -1,0 +1,56 @@
+#include "report/QueryPipeline.h"
+#include "report/Report.h"
+#include "report/TextElements.h"
+
+#include "db/DataSource.h"
+#include "db/Query.h"
+#include "support/SampleDatabase.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ItemsReport {
+    ItemsReport() : query(database.query(support::SampleDatabase::ItemsSql)), pipeline(&source)
+    {
+        source.setQuery(query.get());
+        report.setPipeline(&pipeline);
+        report.detail().setHeight(5);
+        report.detail().add<report::DBText>(QRectF(0, 0, 40, 5), "descricao");
+        report.summary().setHeight(5);
+        report.summary().add<report::DBCalc>(QRectF(50, 0, 40, 5), "PRECO")->setDisplayFormat("0.00");
+    }
+    QStringList texts() const
+    {
+        QStringList texts;
+        for (const report::TextRun& run : report.pages().at(0).textRuns())
+            texts << run.text;
+        return texts;
+    }
+
+    support::SampleDatabase database;
+    std::unique_ptr<db::Query> query;
+    db::DataSource source;
+    report::QueryPipeline pipeline;
+    report::Report report;
+};
+
+TEST(QueryPipeline, WalksTheOpenQueryFromItsFirstRow)
+{
+    ItemsReport r;
+    r.query->open();
+    r.query->next();
+    r.query->next(); // the caller's cursor position does not matter
+    r.report.generate();
+    EXPECT_EQ(r.texts(), QStringList({"Alcatra", "Picanha", "Maminha", "Fraldinha", "Cupim", "1436.89"}));
+    EXPECT_TRUE(r.query->active());
+}
+
+TEST(QueryPipeline, AQueryTheCallerDidNotOpenIsAnError)
+{
+    ItemsReport r;
+    EXPECT_THROW(r.report.generate(), std::runtime_error);
+    EXPECT_FALSE(r.query->active());
+}
+
+} // namespace
