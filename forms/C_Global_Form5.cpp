@@ -27,6 +27,8 @@ TF_Global_Form5::TF_Global_Form5(QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(Panel_ToolBar);
     layout->addLayout(workLayout_, 1);
+    // Keeps the strip at the top while the work area is still empty.
+    layout->addStretch(0);
 
     // A fixed single-line border: the client area keeps its design size.
     setFixedSize(398, 210);

@@ -139,6 +139,10 @@ void TNumEdit::KeyPress(QKeyEvent& event)
     }
     if (OnKeyPress)
         OnKeyPress(this, key);
+    if (key.isNull()) {
+        event.accept();
+        return;
+    }
     const QString textBefore = text();
     const int cursorBefore = cursorPosition();
     key = filterKey(key);

@@ -41,13 +41,13 @@ void ScriptedResponder::clear()
 ui::ModalResult ScriptedResponder::answer(const ui::Message& message)
 {
     messages_.push_back(message);
+    if (message.buttons == ui::MessageButtons::Ok)
+        return ui::ModalResult::Ok;
     if (!answers_.empty()) {
         const ui::ModalResult result = answers_.front();
         answers_.pop_front();
         return result;
     }
-    if (message.buttons == ui::MessageButtons::Ok)
-        return ui::ModalResult::Ok;
     ADD_FAILURE() << "Unscripted question: " << message.text.toStdString();
     return ui::ModalResult::Cancel;
 }

@@ -3,13 +3,13 @@
 // records them. Installed for its lifetime; construct one per test (or in a fixture).
 //
 //     support::ScriptedResponder responder;
-//     responder.answerNext(ui::ModalResult::Yes);               // the next question box
+//     responder.answerNext(ui::ModalResult::Yes);               // the next box with a choice
 //     responder.onNextDialog([](QDialog& d) { d.accept(); });  // the next modal window
 //     ... run the code ...
 //     EXPECT_EQ(responder.messages().at(0).text, "...");
 //
-// A box with only an OK button needs no script: it is answered OK. A question or a modal window
-// that nothing was scripted for fails the test and is answered Cancel.
+// A box with only an OK button needs no script and takes none: it is answered OK. A box with a
+// choice or a modal window that nothing was scripted for fails the test and is answered Cancel.
 
 #include "ui/MessageHub.h"
 
