@@ -1,0 +1,53 @@
+#include "app/host/HostLogin.h"
+
+#include "data/SessionSetup.h"
+
+#include "hostdb/HostRoutines.h"
+#include "hostdb/HostSession.h"
+
+#include "db/Database.h"
+#include "db/DatabaseError.h"
+#include "db/embedded/EmbeddedDriver.h"
+
+#include <QFileInfo>
+
+const QString HostLogin::alias = QStringLiteral("ORVEX_HOST");
+
+HostLogin::HostLogin(const HostLoginSettings& settings, const ModuleConfig& config)
+    : database_(std::make_unique<db::Database>())
+    , language_(settings.language)
+{
+    if (!QFileInfo(settings.databasePath).isFile())
+        throw db::DatabaseError(QStringLiteral("Database file not found: %1").arg(settings.databasePath));
+    if (config.password.isEmpty())
+        throw db::DatabaseError(QStringLiteral("No password for %1 in the module configuration %2 or in R207_PASSWORD")
+                                    .arg(settings.userName, moduleConfigPath()));
+
+    db::embedded::installDriver();
+    hostdb::registerHostRoutines();
+    database_->setDatabaseName(alias);
+    database_->setParams({QStringLiteral("SERVER NAME=") + settings.databasePath,
+                          QStringLiteral("USER NAME=") + settings.userName, QStringLiteral("PASSWORD=") + config.password,
+                          QStringLiteral("DEFAULT COMPANY=%1").arg(settings.company)});
+    const double company = settings.company;
+    database_->setAfterConnect([config, company](db::Database&) {
+        setUpSession(alias, config.roleName, config.rolePassword, company);
+    });
+    database_->open();
+    writeSessionRows();
+}
+
+HostLogin::~HostLogin()
+{
+    database_->close();
+}
+
+qint32 HostLogin::handle() const
+{
+    return database_->handle();
+}
+
+void HostLogin::writeSessionRows()
+{
+    hostdb::writeHostSessionParameters(alias, language_);
+}

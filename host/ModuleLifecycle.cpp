@@ -1,0 +1,167 @@
+#include "host/ModuleLifecycle.h"
+
+#include "host/ModuleApplication.h"
+#include "host/ServerClock.h"
+
+#include "data/LanguageDispatcher.h"
+#include "data/RotinasBanco.h"
+#include "data/U_Datamodule_Library.h"
+
+#include "db/Database.h"
+#include "db/FormatSettings.h"
+#include "db/embedded/EmbeddedDriver.h"
+#include "ui/MessageHub.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+
+#include <memory>
+#include <stdexcept>
+#include <utility>
+
+namespace r207host {
+
+namespace {
+
+// A function-local static: the loader fills it while the library's other statics may still be
+// waiting for their initialisation.
+QPointer<ModuleApplication>& application()
+{
+    static QPointer<ModuleApplication> instance;
+    return instance;
+}
+
+// The R207 form most recently created; overwritten by each call, read by nobody else.
+QPointer<QDialog> F_RRelatorioSaldoEstoqueV2;
+
+ModuleApplication& loadedApplication()
+{
+    if (!application())
+        throw std::runtime_error("O módulo R207 não está carregado: o programa hospedeiro precisa criar a QApplication "
+                                 "antes de carregar a biblioteca, e LibExit encerra o uso do módulo.");
+    return *application();
+}
+
+TDataModule_Library& dataModule()
+{
+    loadedApplication();
+    if (!DataModule_Library)
+        throw std::runtime_error("O módulo R207 já foi liberado por LibExit.");
+    return *DataModule_Library;
+}
+
+// Code that runs while the object is being freed must find its reference already empty.
+template <typename T>
+void freeReference(T*& reference)
+{
+    std::unique_ptr<T> object(std::exchange(reference, nullptr));
+}
+
+// Frees a window before the entry point returns, unless it was handed on or its owner went first.
+class WindowReleaser {
+public:
+    explicit WindowReleaser(QDialog* window) : window_(window) {}
+    ~WindowReleaser() { std::unique_ptr<QDialog> doomed(window_.data()); }
+    WindowReleaser(const WindowReleaser&) = delete;
+    WindowReleaser& operator=(const WindowReleaser&) = delete;
+
+    QDialog* get() const { return window_.data(); }
+    QDialog* release() { return std::exchange(window_, nullptr).data(); }
+
+private:
+    QPointer<QDialog> window_;
+};
+
+// The report's parameter form takes this place. Until it exists, a plain window carrying the
+// report's caption keeps every step of the entry point running.
+QDialog* createReportForm(QWidget* owner)
+{
+    auto* form = new QDialog(owner, Qt::Window);
+    form->setObjectName(QStringLiteral("F_RRelatorioSaldoEstoqueV2"));
+    form->setWindowTitle(QStringLiteral("R207- Rastreabilidade Saldo Estoque"));
+    form->resize(490, 344);
+    return form;
+}
+
+int languageOf(const db::Database& database)
+{
+    bool ok = false;
+    const int language = database.paramValue(QStringLiteral("LANGUAGE")).trimmed().toInt(&ok);
+    return ok ? language : 1;
+}
+
+} // namespace
+
+void loadModule()
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    application() = new ModuleApplication(QCoreApplication::instance());
+    try {
+        db::embedded::installDriver();
+        // The widget set needs no deferred initialisation of its own.
+        // The shared lookup dialogs and the error dialog are created here, in that order, ahead
+        // of the data module, as they join the module.
+        DataModule_Library = new TDataModule_Library(application());
+        db::formatSettings().shortDatePattern = QStringLiteral("dd/MM/yyyy");
+    } catch (...) {
+        // Half a module is no module: the entry points then say it is not loaded.
+        unloadModule();
+        throw;
+    }
+}
+
+void unloadModule()
+{
+    std::unique_ptr<ModuleApplication> doomed(application().data());
+    application() = nullptr;
+}
+
+void syncDatabase(qint32 handle)
+{
+    TDataModule_Library& module = dataModule();
+    loadedApplication().ownerWindow();
+    // The error dialog's Translate becomes the exception handler here once the dialog exists;
+    // until then guarded handlers report through the platform's plain error message.
+    db::Database& database = *module.Database1;
+    database.closeDataSets();
+    database.close();
+    database.setHandle(handle);
+    const QString parameters = ImportaParametrosSessao();
+    // The parameter list can only change while no handle is bound.
+    database.setHandle(0);
+    database.setParamsText(parameters);
+    database.setHandle(handle);
+    module.siLangDispatcher_Main->setActiveLanguage(languageOf(database));
+}
+
+void openReport(bool modal)
+{
+    dataModule();
+    WindowReleaser form(createReportForm(loadedApplication().ownerWindow()));
+    F_RRelatorioSaldoEstoqueV2 = form.get();
+    const QDateTime server = RetornaDataHoraServidor();
+    const QDateTime workstation = QDateTime::currentDateTime();
+    if (!modal) {
+        // Closing hides it; it stays with the application object until the module is unloaded.
+        form.release()->show();
+        return;
+    }
+    if (serverClockTooFar(server, workstation)) {
+        ui::warning(QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
+        return;
+    }
+    ui::showModal(*form.get());
+}
+
+void releaseModule()
+{
+    ModuleApplication& app = loadedApplication();
+    // The lookup dialogs and the error dialog are released here first, in creation order.
+    freeReference(DataModule_Library);
+    // The widget set needs no finalisation; the freed error dialog's handler must not outlive it.
+    app.setExceptionHandler(nullptr);
+}
+
+} // namespace r207host
