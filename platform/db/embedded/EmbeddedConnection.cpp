@@ -156,10 +156,12 @@ void EmbeddedConnection::fail()
         m_pendingError.reset();
         throw error;
     }
-    if (m_denial == 1031) {
-        m_denial = 0;
+    const int denial = m_denial;
+    m_denial = 0;
+    if (denial == 1031)
         throw DatabaseError::oracle(1031, QStringLiteral("insufficient privileges"));
-    }
+    if (denial == 942) // Oracle does not reveal tables the session may not see
+        throw DatabaseError::oracle(942, QStringLiteral("table or view does not exist"));
     throw sqliteError(m_db);
 }
 
@@ -192,6 +194,13 @@ void EmbeddedConnection::addSchema(const QString& name, bool isPrivate, const QS
 {
     if (!isSchemaName(name))
         throw DatabaseError::oracle(911, QStringLiteral("invalid character in schema name %1").arg(name));
+    if (!isPrivate) {
+        // Sessions attach without the right to create files, so the schema's file is made here.
+        const QString file = m_path + QLatin1Char('.') + name.toLower();
+        if (QFileInfo::exists(file))
+            throw DatabaseError::oracle(1920, QStringLiteral("user name '%1' conflicts with another user or role name").arg(name.toUpper()));
+        sqlite3_close_v2(openFile(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE));
+    }
     runCatalog([&](sqlite3* db) { catalog::addSchema(db, {name.toUpper(), isPrivate, requiredRole.toUpper()}); });
     attach(name.toUpper(), isPrivate);
     if (!requiredRole.isEmpty())
@@ -238,12 +247,15 @@ int EmbeddedConnection::authorize(void* self, int action, const char* a3, const 
     case SQLITE_DELETE: {
         if (!database)
             return SQLITE_OK;
-        if (qstrcmp(database, "main") == 0 && catalog::isCatalogTable(a3))
-            return SQLITE_DENY;
-        if (c->m_owner || qstrncmp(a3, "sqlite_", 7) == 0)
+        bool allowed = !(qstrcmp(database, "main") == 0 && catalog::isCatalogTable(a3));
+        if (allowed && !c->m_owner && qstrncmp(a3, "sqlite_", 7) != 0) {
+            const QString role = c->m_requiredRoles.value(QString::fromUtf8(database).toUpper());
+            allowed = role.isEmpty() || c->isRoleEnabled(role);
+        }
+        if (allowed)
             return SQLITE_OK;
-        const QString role = c->m_requiredRoles.value(QString::fromUtf8(database).toUpper());
-        return role.isEmpty() || c->isRoleEnabled(role) ? SQLITE_OK : SQLITE_DENY;
+        c->m_denial = 942;
+        return SQLITE_DENY;
     }
     case SQLITE_ATTACH:
     case SQLITE_DETACH:

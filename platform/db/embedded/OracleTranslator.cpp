@@ -83,6 +83,7 @@ public:
     {
         rewriteTokens();
         rewriteConcatenation();
+        rewriteNullOrdering();
         const QVector<QueryLevel> levels = findQueryLevels(m_p);
         nameSelectColumns(levels, hints);
         for (const QueryLevel& q : levels)
@@ -115,6 +116,11 @@ private:
                     break;
                 }
                 k = rewriteWord(k, routines);
+                break;
+            case SqlTokenKind::Operator:
+                // SQLite divides integers as integers; Oracle's NUMBER division is exact.
+                if (t.isOperator("/"))
+                    pc.out = QStringLiteral("* 1.0 /");
                 break;
             default:
                 break;
@@ -261,6 +267,28 @@ private:
             m_p.at(start).before.prepend(QStringLiteral("ORA_CONCAT("));
             m_p.at(end).after.append(QStringLiteral(")"));
             k = end;
+        }
+    }
+
+    // Oracle sorts NULL as the largest value (last ascending, first descending), SQLite as the smallest.
+    void rewriteNullOrdering()
+    {
+        for (int k = 0; k + 1 < m_p.size(); ++k) {
+            if (!m_p.isWord(k, "ORDER") || !m_p.isWord(k + 1, "BY"))
+                continue;
+            const int depth = m_p.depth(k);
+            int last = k + 2;
+            while (last < m_p.size() && m_p.depth(last) >= depth && !m_p.isOp(last, ";")
+                   && !(m_p.depth(last) == depth && oneOf(m_p, last, {"UNION", "INTERSECT", "MINUS", "EXCEPT", "FOR", "ROWS", "RANGE"})))
+                ++last;
+            for (const auto& item : splitAtCommas(m_p, k + 2, last - 1, depth)) {
+                bool explicitNulls = false;
+                for (int i = item.first; i <= item.second; ++i)
+                    explicitNulls = explicitNulls || (m_p.depth(i) == depth && m_p.isWord(i, "NULLS"));
+                if (!explicitNulls)
+                    m_p.at(item.second).after += m_p.isWord(item.second, "DESC") ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST");
+            }
+            k = last - 1;
         }
     }
 

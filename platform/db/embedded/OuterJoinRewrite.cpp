@@ -96,29 +96,30 @@ void rewriteOuterJoins(SqlPieces& p, const QueryLevel& q)
         QSet<QString> marked;
         QVector<int> termMarkers;
         bool hasOr = false;
+        bool hasSubquery = false;
         for (int k = term.first; k <= term.last; ++k) {
             if (p.isOp(k, "(") && p.isWord(k + 1, "SELECT")) {
-                for (int m : markers) {
-                    if (m >= term.first && m <= term.last)
-                        unsupported(QStringLiteral("a sub-select in an outer-join condition"));
-                }
+                hasSubquery = true;
                 k = p.match(k);
                 continue;
             }
             hasOr = hasOr || p.isWord(k, "OR");
-            if (!isMarker(p, k))
-                continue;
-            if (p.depth(k) != q.depth)
-                unsupported(QStringLiteral("the (+) marker inside parentheses"));
-            if (!(p.isName(k - 1) && p.isOp(k - 2, ".") && p.isName(k - 3)))
-                unsupported(QStringLiteral("the (+) marker on a column without its table alias"));
-            marked.insert(nameOf(p, k - 3));
-            termMarkers.append(k);
+            if (isMarker(p, k))
+                termMarkers.append(k);
         }
         if (termMarkers.isEmpty())
             continue;
         if (hasOr)
             throw DatabaseError::oracle(1719, QStringLiteral("outer join operator (+) not allowed in operand of OR or IN"));
+        if (hasSubquery)
+            unsupported(QStringLiteral("a sub-select in an outer-join condition"));
+        for (int k : termMarkers) {
+            if (p.depth(k) != q.depth)
+                unsupported(QStringLiteral("the (+) marker inside parentheses"));
+            if (!(p.isName(k - 1) && p.isOp(k - 2, ".") && p.isName(k - 3)))
+                unsupported(QStringLiteral("the (+) marker on a column without its table alias"));
+            marked.insert(nameOf(p, k - 3));
+        }
         if (marked.size() > 1)
             throw DatabaseError::oracle(1468, QStringLiteral("a predicate may reference only one outer-joined table"));
         const QString table = *marked.begin();
@@ -150,8 +151,15 @@ void rewriteOuterJoins(SqlPieces& p, const QueryLevel& q)
             placed.insert(aliases[i]);
         }
     }
-    if (joined.isEmpty())
+    if (joined.isEmpty()) {
+        // Every table outer-joined: mutual when each one waits for another.
+        bool anyFree = false;
+        for (int i : pending)
+            anyFree = anyFree || outer[aliases[i]].dependsOn.isEmpty();
+        if (!anyFree)
+            throw DatabaseError::oracle(1416, QStringLiteral("two tables cannot be outer-joined to each other"));
         unsupported(QStringLiteral("an outer join without an inner table"));
+    }
     QString from = QStringLiteral(" ") + joined.join(QStringLiteral(", "));
     while (!pending.isEmpty()) {
         int chosen = -1;

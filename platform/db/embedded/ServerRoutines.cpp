@@ -17,7 +17,8 @@ void RoutineRegistry::add(const QString& qualifiedName, bool procedure, RoutineB
     routine->name = qualifiedName.trimmed().toUpper();
     routine->procedure = procedure;
     routine->body = std::move(body);
-    m_routines.insert(routine->name, std::move(routine));
+    const QString key = routine->name;
+    m_routines.insert(key, std::move(routine));
     ++m_generation;
 }
 

@@ -1,0 +1,147 @@
+#include "db/DatabaseError.h"
+#include "db/embedded/OracleTranslator.h"
+#include "db/embedded/ServerRoutines.h"
+
+#include "QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+using db::embedded::OracleTranslator;
+using db::embedded::Translation;
+
+namespace {
+
+class FakeCatalog : public db::embedded::TranslationCatalog {
+public:
+    QVector<QPair<QString, QString>> tableColumns(const QString&, const QString& table) override
+    {
+        if (table == QLatin1String("CLAUSULA_IN"))
+            return {{"CHAVE", "NUMBER(10)"}, {"NUMERO", "NUMBER"}, {"DATA", "DATE"}, {"CARACTER", "VARCHAR2(100)"}};
+        return {};
+    }
+    bool isPrivateSchema(const QString& schema) override { return schema == QLatin1String("ORVEX"); }
+};
+
+class TranslatorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        using namespace db::embedded;
+        registerFunction(QStringLiteral("ORVEX.PKG_ORVEX.GET_EMPRESA"), [](ServerSession&, const QVariantList&) { return QVariant(); });
+        registerFunction(QStringLiteral("ORVEX.PERMISSAO_EMPRESA"), [](ServerSession&, const QVariantList&) { return QVariant(); });
+        registerProcedure(QStringLiteral("ORVEX.SET_NLS_PARAMETERS"), [](ServerSession&, const QVariantList&) { return QVariant(); });
+    }
+
+    Translation translate(const char* sql) { return OracleTranslator(catalog).translate(QString::fromUtf8(sql)); }
+    QString text(const char* sql) { return QString::fromUtf8(translate(sql).steps.join("\n;\n")); }
+    QString errorOf(const char* sql)
+    {
+        try {
+            translate(sql);
+        } catch (const db::DatabaseError& e) {
+            return QString::fromUtf8(e.what());
+        }
+        return QString();
+    }
+
+    FakeCatalog catalog;
+};
+
+} // namespace
+
+TEST_F(TranslatorTest, RewritesOnlyLiveSqlNeverQuotedTextOrComments)
+{
+    struct Case {
+        const char* oracle;
+        const char* sqlite;
+    };
+    const Case cases[] = {
+        // Parameters: numbered by first appearance, a name used twice is one slot; SYSDATE and USER
+        // take the two hidden slots after them.
+        {"select :b, :a, :B from dual", "SELECT ?1 AS \":B\", ?2 AS \":A\", ?1 AS \":B\" FROM DUAL"},
+        {"select sysdate, user from dual where x = :p", "SELECT ?2 AS \"SYSDATE\", ?3 AS \"USER\" FROM DUAL WHERE X = ?1"},
+        {"select 'sysdate :p (+) -- x' s, \"sysdate\" from t -- :q (+) sysdate\nwhere a = 1 /* :r nvl( */",
+         "SELECT 'sysdate :p (+) -- x' S, \"sysdate\" FROM T /* :q (+) sysdate*/\nWHERE A = 1 /* :r nvl( */"},
+        {"select a from t where b = 1 /*S(R) and c = ::S S(R)*/", "SELECT A FROM T WHERE B = 1 /*S(R) and c = ::S S(R)*/"},
+        {"select nvl(a, 0) total from t", "SELECT IFNULL(A, 0) TOTAL FROM T"},
+        {"select ORVEX.PKG_ORVEX.Get_Empresa EMPRESA from dual", "SELECT ORA_RT__ORVEX__PKG_ORVEX__GET_EMPRESA() EMPRESA FROM DUAL"},
+        {"select 1 from t where ORVEX.PERMISSAO_EMPRESA(t.c)=1", "SELECT 1 AS \"1\" FROM T WHERE ORA_RT__ORVEX__PERMISSAO_EMPRESA(T.C)=1"},
+        {"select t.pkg.x from orvex.t", "SELECT T.PKG.X FROM ORVEX.T"},
+        {"DELETE ORVEX.CLAUSULA_IN WHERE CHAVE = :Chave", "DELETE FROM ORVEX.CLAUSULA_IN WHERE CHAVE = ?1"},
+        {"select a || b || c x, nvl(a,'') || 'k' y from t", "SELECT ORA_CONCAT(A , B , C) X, ORA_CONCAT(IFNULL(A,NULL) , 'k') Y FROM T"},
+        {"select a from t minus select a from u", "SELECT A FROM T EXCEPT SELECT A FROM U"},
+        // Oracle sorts NULL last ascending and divides exactly.
+        {"select a from t order by a, b desc, c nulls first", "SELECT A FROM T ORDER BY A NULLS LAST, B DESC NULLS FIRST, C NULLS FIRST"},
+        {"select a / 2 h from t", "SELECT A * 1.0 / 2 H FROM T"},
+        {"INSERT INTO ORVEX.CLAUSULA_IN ( CHAVE , DATA ) VALUES ( :CHAVE , :DADOS )",
+         "INSERT INTO ORVEX.CLAUSULA_IN ( CHAVE , DATA ) VALUES ( ORA_NLS_NUMBER(?1) , ORA_NLS_DATE(?2) )"},
+        {"update orvex.clausula_in set caracter = :c, numero = :n where chave = 1",
+         "UPDATE ORVEX.CLAUSULA_IN SET CARACTER = ?1, NUMERO = ORA_NLS_NUMBER(?2) WHERE CHAVE = 1"},
+        {"create index orvex_pcp.ix_le on orvex_pcp.lote_entrada (id)", "CREATE INDEX ORVEX_PCP.IX_LE ON LOTE_ENTRADA (ID)"},
+        {"BEGIN ORVEX.SET_NLS_PARAMETERS; NULL; END;", "SELECT  ORA_RT__ORVEX__SET_NLS_PARAMETERS()"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(text(c.oracle), QString::fromUtf8(c.sqlite)) << c.oracle;
+}
+
+TEST_F(TranslatorTest, OuterJoinMarkersBecomeLeftJoinsAfterTheTablesTheyName)
+{
+    struct Case {
+        const char* oracle;
+        const char* sqlite;
+    };
+    const Case cases[] = {
+        {"select * from a, f, b where f.id(+) = b.id and a.x = b.x",
+         "SELECT * FROM  A, B\n LEFT JOIN F ON (F.ID = B.ID)\n WHERE  1=1  AND A.X = B.X"},
+        {"select * from f, a where f.id (+) = a.id and f.k(+) = 'X' and f.z = 1",
+         "SELECT * FROM  A\n LEFT JOIN F ON (F.ID  = A.ID) AND (F.K = 'X')\n WHERE  1=1  AND  1=1  AND F.Z = 1"},
+        // A chain: g is joined to the outer-joined f, so it follows f.
+        {"select * from g, f, a where g.id(+) = f.id and f.id(+) = a.id",
+         "SELECT * FROM  A\n LEFT JOIN F ON (F.ID = A.ID)\n LEFT JOIN G ON (G.ID = F.ID)\n WHERE  1=1  AND  1=1"},
+        {"select (select count(*) from c, d where d.id(+) = c.id) n from a",
+         "SELECT (SELECT COUNT(*) AS \"COUNT(*)\" FROM  C\n LEFT JOIN D ON (D.ID = C.ID)\n WHERE  1=1 ) N FROM A"},
+        {"select * from a, b where a.d between b.x and b.y and b.id(+) = a.id",
+         "SELECT * FROM  A\n LEFT JOIN B ON (B.ID = A.ID)\n WHERE A.D BETWEEN B.X AND B.Y AND  1=1"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(text(c.oracle), QString::fromUtf8(c.sqlite)) << c.oracle;
+}
+
+TEST_F(TranslatorTest, RefusesWhatOracleRejectsAndWhatItCannotTranslate)
+{
+    struct Case {
+        const char* oracle;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"select * from a, b where a.x(+) = b.x(+)", "ORA-01468"},
+        {"select * from a, b, c where a.x(+) = b.x and b.y(+) = a.y and c.z = 1", "ORA-01416"},
+        {"select * from a, b where a.x(+) = b.x or a.y = 1", "ORA-01719"},
+        {"select * from a, b where (a.x(+) = b.x or b.y = 1)", "ORA-01719"},
+        {"select * from a join b on a.x = b.x where b.y(+) = a.y", "ORA-25156"},
+        {"select * from a, b where x(+) = b.x", "ORA-03001"},
+        {"select * from a where a.x = ::y", "ORA-03001"},
+        {"select a * b || c from t", "ORA-03001"},
+        {"select 'abc from dual", "ORA-01756"},
+        {"create sequence s", "ORA-03001"},
+        {"drop table orvex.clausula_in", "ORA-03001"},
+        {"vacuum", "ORA-00900"},
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(errorOf(c.oracle).startsWith(QString::fromUtf8(c.error))) << c.oracle << " -> " << errorOf(c.oracle).toStdString();
+}
+
+TEST_F(TranslatorTest, ClassifiesStatementsAndReadsSetRole)
+{
+    const Translation role = translate("SET ROLE ORVEX_USER IDENTIFIED BY \"Se:cr'et\"");
+    EXPECT_EQ(role.kind, Translation::Kind::SetRole);
+    EXPECT_EQ(role.roleName, QStringLiteral("ORVEX_USER"));
+    EXPECT_EQ(role.rolePassword, QStringLiteral("Se:cr'et"));
+    EXPECT_EQ(translate("with x as (select 1 a from dual) select a from x").kind, Translation::Kind::Query);
+    EXPECT_EQ(translate("BEGIN ORVEX.SET_NLS_PARAMETERS; END;").kind, Translation::Kind::Block);
+    const Translation ddl = translate("create table orvex.t (a number)");
+    EXPECT_TRUE(ddl.changesSchema);
+    EXPECT_EQ(ddl.privateSchema, QStringLiteral("ORVEX"));
+    EXPECT_EQ(translate("select to_char(a, '09') x, count(*) from t").typeHints,
+              (QHash<QString, db::FieldType>{{"X", db::FieldType::String}, {"COUNT(*)", db::FieldType::Integer}}));
+}
