@@ -5,11 +5,30 @@ Input: the unit's description (services/contracts/<Unit>.json). Output, into --o
 the unit's enumerations and classes, and <Unit>.cpp with their members, their serialisation and the
 tables that services/UnitTables.cpp registers with the SOAP runtime.
 
+A description holds:
+- "interfaces": name, guid, namespace, soapAction (pattern with %operationName%, empty for none),
+  style ("document" registers the document/literal invoke option, "rpc" none), encoding, and the
+  operations. An operation has "parameters" (name, type, optional "direction" inout/out, optional
+  "nullable") and "returns" (empty: nothing), or "signature": "not listed..." where the contract
+  names the operation only. "operationMetadata" holds the rules that give each operation its return
+  element and parameter entries ("$type"/"$item": the namespace or XML name of the parameter's type
+  or array item type; "no entry": the parameter registers nothing).
+- "types": xmlName, namespace, optional pinned "typeClass"/"elementClass" (false: a single class
+  under the plain XML name), and "members" in schema order (name, type, optional, nillable,
+  itemName for arrays), or a "not listed..." text. "membersListed": "partial..." marks a member list
+  that names only some members. "memberRule" texts state the unit's rules for the unlisted ones.
+- "arrays": array types under a name of their own (not ArrayOf...).
+- "enumerations": name, namespace, optional "className", "members" in ordinal order, or
+  "memberCount" with a "not listed..." text.
+
 Type references in a description are "{namespace}Name" or a simple type (string, int, long, short,
 byte, boolean, double, decimal, dateTime, xml, variant, StreamBody); a trailing "[]" makes an array.
 A namespace without a colon is a WCF data-contract namespace (a CLR namespace name); an alias from
 "namespaceAliases" stands for its URI. "simpleArrayItemNamespace" is the namespace of the items of
 string and integer arrays in the unit's messages (the WCF serialization arrays namespace).
+
+Class names: a type gets an element class under its XML name and a type class under the XML name
+and the first free number from 2; where a name is taken, the numbers go up.
 """
 import argparse
 import json

@@ -1,9 +1,12 @@
 #include "services/Contracts.h"
 #include "soap/InterfaceRegistry.h"
+#include "soap/RegistryJson.h"
 #include "soap/RemotableTypeRegistry.h"
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QSet>
 
 #include <stdexcept>
@@ -285,6 +288,38 @@ TEST_F(LoadedContracts, Enumerations) {
         EXPECT_EQ(medida->externalName, "UnidadeMedida");
         EXPECT_EQ(medida->xmlNamespace, dataContract + "Dominio.Enumeradores");
     }
+}
+
+TEST_F(LoadedContracts, JsonTellsKnownUnknownAndEmptySignaturesApart) {
+    const QJsonObject json = soap::registriesToJson(interfaces, types);
+    auto findOperation = [&](const QString& iface, const QString& name) {
+        for (const auto& i : json["interfaces"].toArray()) {
+            if (i.toObject()["name"] != iface)
+                continue;
+            for (const auto& op : i.toObject()["operations"].toArray())
+                if (op.toObject()["name"] == name)
+                    return op.toObject();
+        }
+        return QJsonObject();
+    };
+    const auto buscar = findOperation("ICTe", "BuscarCTes");
+    EXPECT_EQ(buscar["soapAction"], "http://tempuri.org/ICTe/BuscarCTes");
+    EXPECT_EQ(buscar["returns"], "RetornoOfPaginacaoOfCTepIzbOyUQ51p1vPsU");
+    EXPECT_EQ(buscar["parameters"].toArray().size(), 4);
+    EXPECT_EQ(buscar["returnElement"]["name"], "BuscarCTesResult");
+
+    const auto unknown = findOperation("ICTe", "BuscarAverbacaoCTes");
+    EXPECT_TRUE(unknown["parameters"].isNull());
+    EXPECT_TRUE(unknown["returns"].isNull());
+    EXPECT_EQ(unknown["parameterEntries"].toArray().size(), 1);
+
+    const auto log = findOperation("SiviraFullWebServiceHttpPost", "GravarLog");
+    EXPECT_EQ(log["returns"], false);
+    EXPECT_TRUE(log["soapAction"].isNull());
+    EXPECT_TRUE(log["returnElement"].isNull());
+
+    EXPECT_EQ(json["types"].toArray().size(), static_cast<int>(types.classes().size()));
+    EXPECT_EQ(json["enumerations"].toArray().size(), static_cast<int>(types.enumerations().size()));
 }
 
 } // namespace

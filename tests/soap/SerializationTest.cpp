@@ -133,8 +133,8 @@ TEST(Serialization, MembersInSchemaOrderWithArrayItemsUnderTheirItemName) {
     EXPECT_TRUE(xml.contains("Dominio.ObjetosDeValor.WebService.CTe")) << xml.toStdString();
 }
 
-// A carrier for one enumeration value: no generated class holds TipoDocumentoRetorno, which only
-// travels as an operation parameter.
+// Writes whatever the test hands it; also the carrier for enumeration values, since no generated
+// class holds TipoDocumentoRetorno, which only travels as an operation parameter.
 class EnumerationCarrier : public TRemotable {
 public:
     std::function<void(soap::SoapXmlWriter&)> write;
@@ -168,6 +168,40 @@ TEST(Serialization, EnumerationsAreWrittenByMemberName) {
     };
     EXPECT_THROW(soap::toXml(outOfRange, "Carrier"), std::out_of_range);
     EXPECT_TRUE(WSCargas::xmlNames(WSCargas::TipoEmbarcacao{}).empty());
+}
+
+TEST(Serialization, OtherMemberKinds) {
+    struct Case {
+        const char* name;
+        std::function<void(soap::SoapXmlWriter&)> write;
+        Children expected;
+    };
+    const std::vector<Case> cases = {
+        {"double", [](auto& w) { w.writeDouble("V", 0.1); }, {{"V", "0.10000000000000001"}}},
+        {"variant", [](auto& w) { w.writeVariant("V", QVariant(42), true); }, {{"V", "42"}}},
+        {"null variant", [](auto& w) { w.writeVariant("V", QVariant(), true); }, {{"V", "nil"}}},
+        {"xml document", [](auto& w) { w.writeXmlDocument("schema", "<xs:schema xmlns:xs=\"urn:x\"><a/></xs:schema>", false); },
+         {{"schema", "<schema><a>"}}},
+        {"empty xml document", [](auto& w) { w.writeXmlDocument("schema", "", false); }, {{"schema", ""}}},
+        {"decimal", [](auto& w) { TXSDecimal d("10.50"); w.writeDecimal("V", &d, true); }, {{"V", "10.5"}}},
+        {"integers", [](auto& w) { w.writeIntegerArray("V", {1, 2}, "int", "urn:a", true); }, {{"V", "<int>1<int>2"}}},
+        {"object array without item name", [](auto& w) {
+             soap::ObjectArray<TRemotable> items;
+             items.push_back(std::make_unique<TRemotable>());
+             items.push_back(std::make_unique<TRemotable>());
+             w.writeObjectArray("Entregas", items, QString(), false);
+         },
+         {{"Entregas", ""}, {"Entregas", ""}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EnumerationCarrier carrier;
+        carrier.write = c.write;
+        EXPECT_EQ(children(soap::toXml(carrier, "Carrier")), c.expected);
+    }
+    EnumerationCarrier broken;
+    broken.write = [](auto& w) { w.writeXmlDocument("schema", "<a><b></a>", false); };
+    EXPECT_THROW(soap::toXml(broken, "Carrier"), std::invalid_argument);
 }
 
 TEST(Serialization, EnvelopeCarriesItsPage) {
