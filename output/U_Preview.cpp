@@ -9,6 +9,7 @@
 #include "ui/PopupMenu.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -209,7 +210,7 @@ void TF_Preview::buildPopupMenu()
 void TF_Preview::connectHandlers()
 {
     // The focus entry is watched here rather than through the field's own enter event, which
-    // leaves out the entry that comes with the window's activation: the very one that opens it.
+    // leaves out an entry that comes with the window's activation: possibly the very one that opens it.
     NumEdit1->installEventFilter(this);
     ui::connectGuarded(NumEdit1, &TNumEdit::OnExit, this, &TF_Preview::NumEdit1Exit);
     ui::connectGuarded(ppViewer1, &report::ReportViewer::pageChange, this, &TF_Preview::ppViewer1PageChange);
@@ -245,6 +246,7 @@ void TF_Preview::showEvent(QShowEvent* event)
 void TF_Preview::FormShow()
 {
     Executed = false;
+    enteredThisShowing_ = false;
     AdrockComboBox1->setCurrentIndex(0);
 }
 
@@ -262,9 +264,17 @@ bool TF_Preview::eventFilter(QObject* watched, QEvent* event)
     if (watched != NumEdit1)
         return QDialog::eventFilter(watched, event);
     switch (event->type()) {
-    case QEvent::FocusIn:
-        ui::guarded([this] { NumEdit1Enter(); });
+    case QEvent::FocusIn: {
+        // The window getting the focus back (from another window or a popup) is no entry into the
+        // field, except for the first one of a showing, which may come that way.
+        const Qt::FocusReason reason = static_cast<QFocusEvent&>(*event).reason();
+        const bool windowSwitch = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+        if (!enteredThisShowing_ || !windowSwitch) {
+            enteredThisShowing_ = true;
+            ui::guarded([this] { NumEdit1Enter(); });
+        }
         break;
+    }
     case QEvent::ShortcutOverride:
         // The field would keep Ctrl+Z for its own undo; the menu's shortcuts come first in this window.
         if (isMenuShortcut(static_cast<QKeyEvent&>(*event))) {

@@ -90,6 +90,7 @@ private:
     bool isMenuShortcut(const QKeyEvent& key) const;
 
     bool Executed = false;
+    bool enteredThisShowing_ = false;
 };
 
 // The preview window being shown, set by whoever creates it.

@@ -1,0 +1,276 @@
+#include "output/U_Preview.h"
+
+#include "forms/NumEdit.h"
+#include "report/Report.h"
+#include "report/ReportViewer.h"
+#include "report/TextElements.h"
+#include "support/ScriptedResponder.h"
+#include "ui/Guard.h"
+#include "ui/PopupMenu.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// A column of numbered lines, about 60 to a page.
+class LinePipeline : public report::DataPipeline {
+public:
+    explicit LinePipeline(int count) : count_(count) {}
+    void first() override { row_ = 1; }
+    void next() override { ++row_; }
+    bool eof() const override { return row_ > count_; }
+    QVariant value(const QString&) const override { return QString("Linha %1").arg(row_); }
+    QString displayText(const QString& field) const override { return value(field).toString(); }
+
+private:
+    int count_;
+    int row_ = 1;
+};
+
+class Preview : public ::testing::Test {
+protected:
+    Preview()
+    {
+        report.setPipeline(&pipeline);
+        report.detail().setHeight(4.5);
+        report.detail().add<report::DBText>(QRectF(0, 0, 60, 4.5), "LINHA");
+        report.setBeforePrint([this] { ++generations; });
+    }
+
+    // Opens the window through Execute and runs the step while it is shown; closes it after if needed.
+    void execute(const std::function<void(TF_Preview&)>& step)
+    {
+        responder.onNextDialog([&](QDialog& dialog) {
+            auto& form = static_cast<TF_Preview&>(dialog);
+            step(form);
+            if (form.isVisible())
+                form.reject();
+        });
+        preview.Execute(&report);
+    }
+
+    static void key(TF_Preview& form, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(form.NumEdit1, Qt::Key(key), modifiers);
+    }
+
+    support::ScriptedResponder responder;
+    LinePipeline pipeline{200};
+    report::Report report;
+    int generations = 0;
+    TF_Preview preview;
+};
+
+TEST_F(Preview, OpeningGeneratesTheReportOnceAndShowsTheFirstPage)
+{
+    execute([&](TF_Preview& form) {
+        EXPECT_EQ(generations, 1);
+        EXPECT_TRUE(form.NumEdit1->hasFocus());
+        EXPECT_EQ(form.ppViewer1->absolutePageNo(), 1);
+        EXPECT_EQ(form.NumEdit1->Value(), 1);
+        EXPECT_EQ(form.L_Status->text(), QString::fromUtf8("Página 1 de 4"));
+        EXPECT_EQ(form.windowTitle(), QString::fromUtf8("Visualização"));
+        EXPECT_TRUE(form.windowState() & Qt::WindowMaximized);
+        EXPECT_EQ(form.AdrockComboBox1->currentIndex(), 0);
+        EXPECT_EQ(form.ppViewer1->zoomSetting(), report::zsPageWidth);
+
+        // Zooming hands the focus back to the page field, and "Ir para página ..." goes there too:
+        // neither generates again.
+        QTest::keyClick(form.NumEdit1, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_TRUE(form.AdrockComboBox1->hasFocus());
+        QTest::keyClick(form.AdrockComboBox1, Qt::Key_Down);
+        EXPECT_TRUE(form.NumEdit1->hasFocus());
+        EXPECT_EQ(form.ppViewer1->zoomSetting(), report::zsWholePage);
+        QTest::keyClick(form.NumEdit1, Qt::Key_G, Qt::ControlModifier);
+        EXPECT_TRUE(form.NumEdit1->hasFocus());
+        EXPECT_EQ(generations, 1);
+    });
+    EXPECT_FALSE(preview.isVisible());
+
+    // A new showing generates again.
+    execute([&](TF_Preview&) { EXPECT_EQ(generations, 2); });
+}
+
+TEST_F(Preview, TheZoomListSetsTheViewerByItemText)
+{
+    struct Case {
+        int item;
+        report::ZoomSetting setting;
+        int percentage;
+    };
+    const Case cases[] = {
+        {1, report::zsWholePage, 100},   {0, report::zsPageWidth, 100},   {2, report::zsPercentage, 100},
+        {3, report::zsPercentage, 10},   {4, report::zsPercentage, 25},   {5, report::zsPercentage, 50},
+        {6, report::zsPercentage, 75},   {7, report::zsPercentage, 100},  {8, report::zsPercentage, 150},
+    };
+    execute([&](TF_Preview& form) {
+        for (const Case& c : cases) {
+            form.AdrockComboBox1->setFocus();
+            form.AdrockComboBox1->setCurrentIndex(c.item);
+            emit form.AdrockComboBox1->activated(c.item);
+            EXPECT_EQ(form.ppViewer1->zoomSetting(), c.setting) << c.item;
+            if (c.setting == report::zsPercentage) {
+                EXPECT_EQ(form.ppViewer1->zoomPercentage(), c.percentage) << c.item;
+            }
+            EXPECT_TRUE(form.NumEdit1->hasFocus()) << c.item;
+        }
+    });
+}
+
+TEST_F(Preview, ThePageFieldKeysPageAndScroll)
+{
+    execute([&](TF_Preview& form) {
+        form.ppViewer1->setZoomPercentage(150);
+        report::ScrollBox& box = form.ppViewer1->scrollBox();
+        const int increment = box.increment(Qt::Vertical);
+        const auto bottom = [&] { return box.range(Qt::Vertical) - box.clientHeight(); };
+        ASSERT_GT(bottom(), 12 * increment);
+        form.ppViewer1->gotoPage(2);
+
+        struct Case {
+            const char* name;
+            int startPosition; // -1: at the bottom
+            int key;
+            Qt::KeyboardModifiers modifiers;
+            int page;
+            int position; // -1: at the bottom
+        };
+        const Case cases[] = {
+            {"PageDown scrolls", 0, Qt::Key_PageDown, {}, 2, 10 * increment},
+            {"PageDown at the bottom", -1, Qt::Key_PageDown, {}, 3, 0},
+            {"PageUp scrolls", 10 * increment + 5, Qt::Key_PageUp, {}, 3, 5},
+            {"PageUp at the top", 0, Qt::Key_PageUp, {}, 2, -1},
+            {"Down", 0, Qt::Key_Down, {}, 2, increment},
+            {"Up", 2 * increment, Qt::Key_Up, {}, 2, increment},
+            {"Home", 3 * increment, Qt::Key_Home, {}, 2, 0},
+            {"End", 0, Qt::Key_End, {}, 2, -1},
+            {"Ctrl+Shift+Home", 3 * increment, Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier, 2, 0},
+            {"Ctrl+End", 0, Qt::Key_End, Qt::ControlModifier, 4, 0},
+            {"Ctrl+Home", 0, Qt::Key_Home, Qt::ControlModifier, 1, 0},
+        };
+        for (const Case& c : cases) {
+            box.setPosition(Qt::Vertical, c.startPosition < 0 ? bottom() : c.startPosition);
+            key(form, c.key, c.modifiers);
+            EXPECT_EQ(form.ppViewer1->absolutePageNo(), c.page) << c.name;
+            EXPECT_EQ(form.NumEdit1->Value(), c.page) << c.name;
+            EXPECT_EQ(box.position(Qt::Vertical), c.position < 0 ? bottom() : c.position) << c.name;
+        }
+
+        box.setPosition(Qt::Horizontal, 0);
+        key(form, Qt::Key_Right);
+        EXPECT_EQ(box.position(Qt::Horizontal), box.increment(Qt::Horizontal));
+        key(form, Qt::Key_Left);
+        EXPECT_EQ(box.position(Qt::Horizontal), 0);
+    });
+}
+
+TEST_F(Preview, ATypedPageIsShownOnEnterAndOnLeavingTheField)
+{
+    execute([&](TF_Preview& form) {
+        QTest::keyClick(form.NumEdit1, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(form.NumEdit1, "3");
+        key(form, Qt::Key_Return);
+        EXPECT_EQ(form.ppViewer1->absolutePageNo(), 3);
+        EXPECT_EQ(form.NumEdit1->Value(), 3);
+
+        form.ppViewer1->firstPage();
+        form.NumEdit1->selectAll();
+        QTest::keyClicks(form.NumEdit1, "3");
+        form.AdrockComboBox1->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(form.ppViewer1->absolutePageNo(), 3);
+        EXPECT_EQ(form.NumEdit1->Value(), 3);
+
+        // A page past the end shows the last one, and the field follows the viewer.
+        form.NumEdit1->setFocus(Qt::TabFocusReason);
+        form.NumEdit1->selectAll();
+        QTest::keyClicks(form.NumEdit1, "99");
+        key(form, Qt::Key_Return);
+        EXPECT_EQ(form.ppViewer1->absolutePageNo(), 4);
+        EXPECT_EQ(form.NumEdit1->Value(), 4);
+    });
+}
+
+TEST_F(Preview, EscClosesTheWindowFromAnyControl)
+{
+    for (bool fromZoomList : {false, true}) {
+        bool closed = false;
+        execute([&](TF_Preview& form) {
+            QWidget* target = form.NumEdit1;
+            if (fromZoomList) {
+                form.AdrockComboBox1->setFocus();
+                target = form.AdrockComboBox1;
+            }
+            QTest::keyClick(target, Qt::Key_Escape);
+            closed = !form.isVisible();
+        });
+        EXPECT_TRUE(closed) << fromZoomList;
+    }
+}
+
+TEST_F(Preview, ThePopupMenuCarriesItsItemsAndShortcuts)
+{
+    struct Item {
+        QAction* action;
+        const char* caption;
+        QKeySequence shortcut;
+    };
+    const Item items[] = {
+        {preview.Imprime1, "Imprime", QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {preview.Irparapgina1, "Ir para página ...", QKeySequence(Qt::CTRL | Qt::Key_G)},
+        {preview.Zoom1, "Zoom", QKeySequence(Qt::CTRL | Qt::Key_Z)},
+        {preview.Sair1, "Sair", QKeySequence(Qt::Key_Escape)},
+    };
+    const QList<QAction*> actions = preview.PopupMenu1->actions();
+    ASSERT_EQ(actions.size(), 6);
+    EXPECT_TRUE(actions[1]->isSeparator());
+    EXPECT_TRUE(actions[4]->isSeparator());
+    for (const Item& item : items) {
+        EXPECT_EQ(item.action->text(), QString::fromUtf8(item.caption));
+        EXPECT_EQ(item.action->shortcut(), item.shortcut) << item.caption;
+    }
+    EXPECT_EQ(actions[0], preview.Imprime1);
+    EXPECT_EQ(actions[5], preview.Sair1);
+}
+
+TEST_F(Preview, PrintingFromThePreviewKeepsTheScreenDevice)
+{
+    QTemporaryDir dir;
+    report.setShowPrintDialog(false);
+    report.printer().setOutputFormat(QPrinter::PdfFormat);
+    report.printer().setOutputFileName(dir.filePath("preview.pdf"));
+    execute([&](TF_Preview& form) {
+        QTest::keyClick(form.NumEdit1, Qt::Key_P, Qt::ControlModifier);
+        EXPECT_TRUE(QFile::exists(dir.filePath("preview.pdf")));
+        EXPECT_EQ(report.deviceType(), "Screen");
+        EXPECT_EQ(generations, 2); // the print is a generation of its own
+        EXPECT_TRUE(form.isVisible());
+    });
+}
+
+TEST_F(Preview, EngineErrorsReachTheExceptionHandlerAndTheWindowStays)
+{
+    QStringList errors;
+    ui::setExceptionHandler([&](const std::exception& error) { errors << QString::fromUtf8(error.what()); });
+    report.setPipeline(nullptr);
+    execute([&](TF_Preview& form) {
+        EXPECT_EQ(errors.size(), 1);
+        EXPECT_TRUE(form.isVisible());
+        // Nothing was generated, so the next entry into the page field tries again.
+        report.setPipeline(&pipeline);
+        form.AdrockComboBox1->setFocus();
+        form.NumEdit1->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(generations, 2);
+        EXPECT_EQ(form.ppViewer1->pageCount(), 4);
+    });
+    ui::setExceptionHandler(nullptr);
+}
+
+} // namespace
