@@ -65,7 +65,8 @@ std::unique_ptr<EmbeddedConnection> EmbeddedConnection::open(const QString& path
         throw DatabaseError::oracle(12154, QStringLiteral("TNS:could not resolve the connect identifier specified"));
     std::unique_ptr<EmbeddedConnection> c(new EmbeddedConnection);
     c->m_path = path;
-    c->m_db = openFile(path, SQLITE_OPEN_READWRITE);
+    // A session is used by one thread at a time, so SQLite's per-call locking is only overhead.
+    c->m_db = openFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
     c->m_owner = catalog::login(c->m_db, user, password);
     c->m_user = user.toUpper();
     for (const SchemaEntry& s : catalog::schemas(c->m_db)) {

@@ -47,6 +47,8 @@ EmbeddedStatement::EmbeddedStatement(EmbeddedConnection& connection, std::shared
 
 void EmbeddedStatement::bind(int position, const QVariant& value)
 {
+    if (position < 0 || position >= m_values.size())
+        throw DatabaseError::oracle(1006, QStringLiteral("bind variable does not exist"));
     m_values[position] = value;
 }
 
@@ -54,6 +56,7 @@ void EmbeddedStatement::compile()
 {
     if (m_compiledFor == m_connection.accessGeneration() && m_compiled.size() == size_t(m_translation->steps.size()))
         return;
+    m_cursor = nullptr;
     m_compiled.clear();
     for (const QByteArray& step : m_translation->steps)
         m_compiled.push_back(m_connection.compile(step));
@@ -116,15 +119,15 @@ void EmbeddedStatement::execute()
         compile();
         runToEnd(m_compiled.front().get());
         if (m_translation->changesSchema) {
-            m_compiled.clear();
+            m_compiled.clear(); // a definition runs once; SQLite recompiles dependent statements itself
             m_connection.schemaChanged(m_translation->privateSchema, m_translation->steps.front());
         }
         return;
     case Translation::Kind::Query: {
         compile();
-        sqlite3_stmt* cursor = m_compiled.front().get();
-        bindAll(cursor);
-        m_pendingRow = step(cursor);
+        m_cursor = m_compiled.front().get();
+        bindAll(m_cursor);
+        m_pendingRow = step(m_cursor);
         describeColumns();
         return;
     }
@@ -151,7 +154,7 @@ void EmbeddedStatement::runBlock()
 
 void EmbeddedStatement::describeColumns()
 {
-    sqlite3_stmt* cursor = m_compiled.front().get();
+    sqlite3_stmt* cursor = m_cursor;
     const int count = sqlite3_column_count(cursor);
     m_columns.resize(count);
     for (int i = 0; i < count; ++i) {
@@ -184,9 +187,9 @@ void EmbeddedStatement::describeColumns()
 
 bool EmbeddedStatement::next()
 {
-    if (!returnsRows() || m_compiled.empty())
+    sqlite3_stmt* cursor = m_cursor;
+    if (!cursor)
         return false;
-    sqlite3_stmt* cursor = m_compiled.front().get();
     if (m_pendingRow) {
         m_pendingRow = false;
         m_onRow = true;
@@ -202,28 +205,29 @@ QVariant EmbeddedStatement::value(int index) const
 {
     if (!m_onRow)
         return QVariant();
-    sqlite3_stmt* cursor = m_compiled.front().get();
+    // Sessions open without SQLite's per-call mutex, so these accessors cost no locking.
+    sqlite3_stmt* v = m_cursor;
     const FieldType type = m_columns[index].type;
-    switch (sqlite3_column_type(cursor, index)) {
+    switch (sqlite3_column_type(v, index)) {
     case SQLITE_INTEGER: {
-        const qlonglong v = sqlite3_column_int64(cursor, index);
+        const qlonglong i = sqlite3_column_int64(v, index);
         if (type == FieldType::Float)
-            return QVariant(double(v));
+            return QVariant(double(i));
         if (type == FieldType::String)
-            return QVariant(QString::number(v));
-        return QVariant(v);
+            return QVariant(QString::number(i));
+        return QVariant(i);
     }
     case SQLITE_FLOAT: {
-        const double v = sqlite3_column_double(cursor, index);
+        const double d = sqlite3_column_double(v, index);
         if (type == FieldType::Integer)
-            return QVariant(static_cast<qlonglong>(std::llround(v)));
+            return QVariant(static_cast<qlonglong>(std::llround(d)));
         if (type == FieldType::String)
-            return QVariant(formatNumberPlain(v, m_connection.nationalSettings()));
-        return QVariant(v);
+            return QVariant(formatNumberPlain(d, m_connection.nationalSettings()));
+        return QVariant(d);
     }
     case SQLITE_TEXT: {
-        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(cursor, index));
-        const int size = sqlite3_column_bytes(cursor, index);
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(v, index));
+        const int size = sqlite3_column_bytes(v, index);
         if (size == 0)
             return QVariant();
         if (type != FieldType::String && looksLikeCanonicalDate(text, size)) {
@@ -234,7 +238,7 @@ QVariant EmbeddedStatement::value(int index) const
         return QVariant(QString::fromUtf8(text, size));
     }
     case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(cursor, index)), sqlite3_column_bytes(cursor, index)));
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(v, index)), sqlite3_column_bytes(v, index)));
     default:
         return QVariant();
     }

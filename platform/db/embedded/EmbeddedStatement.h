@@ -2,6 +2,7 @@
 // A prepared statement of an embedded session. Rows are fetched from SQLite one at a time as the
 // cursor moves; execute() steps only to the first row, to report errors and field types at once.
 
+#include "db/DatabaseError.h"
 #include "db/Driver.h"
 #include "db/embedded/EmbeddedConnection.h"
 
@@ -35,6 +36,7 @@ private:
     std::shared_ptr<const Translation> m_translation;
     std::vector<CompiledStatement> m_compiled;
     int m_compiledFor = -1; // access generation the statements were compiled under
+    sqlite3_stmt* m_cursor = nullptr; // the open query, owned by m_compiled
     QVector<QVariant> m_values;
     QVector<DriverColumn> m_columns;
     bool m_pendingRow = false;
