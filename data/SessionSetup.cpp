@@ -9,7 +9,7 @@ namespace {
 
 bool plainIdentifier(const QString& text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_$#]{1,128}$"));
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z][A-Za-z0-9_$#]{0,127}$"));
     return pattern.match(text).hasMatch();
 }
 

@@ -8,5 +8,6 @@
 // Runs, on the database registered under alias, "SET ROLE <role> IDENTIFIED BY <password>",
 // "BEGIN ORVEX.SET_NLS_PARAMETERS; END;" and "BEGIN ORVEX.PKG_ORVEX.SET_EMPRESA(:empresa); END;".
 // A role name or password that is not a plain identifier is refused before anything runs: the
-// role statement cannot bind them, so they must not be able to change its text.
+// role statement cannot bind them, so they must not be able to change its text. Like Oracle's
+// unquoted names they start with a letter.
 void setUpSession(const QString& alias, const QString& roleName, const QString& rolePassword, double empresa);
