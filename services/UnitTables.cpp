@@ -7,7 +7,9 @@ namespace services::tables {
 
 namespace {
 
-QString text(const char* value) { return value ? QString::fromUtf8(value) : QString(); }
+QString text(const char* value) {
+    return value ? QString::fromUtf8(value) : QString();
+}
 
 soap::ElementEntry element(const Element& e) {
     soap::ElementEntry entry;
@@ -35,8 +37,8 @@ void registerInterfaces(const Unit& unit) {
             entry.name = text(op.name);
             entry.signatureKnown = op.signatureKnown;
             for (int p = op.firstParameter; p < op.firstParameter + op.parameterCount; ++p)
-                entry.parameters.push_back({text(unit.parameters[p].name), text(unit.parameters[p].type),
-                                            text(unit.parameters[p].direction)});
+                entry.parameters.push_back(
+                    {text(unit.parameters[p].name), text(unit.parameters[p].type), text(unit.parameters[p].direction)});
             entry.returnType = text(op.returnType);
             entry.hasReturnElement = op.hasReturnElement;
             if (op.hasReturnElement)
@@ -73,8 +75,8 @@ void registerTypes(const Unit& unit) {
         entry.coverage = memberCoverage(c.coverage);
         for (int m = c.firstMember; m < c.firstMember + c.memberCount; ++m) {
             const Member& member = unit.members[m];
-            entry.members.push_back({text(member.name), text(member.type), text(member.typeNamespace),
-                                     member.optional, member.nillable});
+            entry.members.push_back(
+                {text(member.name), text(member.type), text(member.typeNamespace), member.optional, member.nillable});
         }
         registry.registerClass(std::move(entry));
     }

@@ -13,8 +13,8 @@
 int main() {
     try {
         services::registerContracts();
-        const auto json = soap::registriesToJson(soap::InterfaceRegistry::instance(),
-                                                 soap::RemotableTypeRegistry::instance());
+        const auto json =
+            soap::registriesToJson(soap::InterfaceRegistry::instance(), soap::RemotableTypeRegistry::instance());
         const QByteArray text = QJsonDocument(json).toJson(QJsonDocument::Indented);
         std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stdout);
         return 0;

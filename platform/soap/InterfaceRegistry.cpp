@@ -33,7 +33,9 @@ void InterfaceRegistry::setDefaultSoapAction(const QString& interfaceName, const
     entry(interfaceName).soapActionPattern = pattern;
 }
 
-void InterfaceRegistry::setDocumentLiteral(const QString& interfaceName) { entry(interfaceName).documentLiteral = true; }
+void InterfaceRegistry::setDocumentLiteral(const QString& interfaceName) {
+    entry(interfaceName).documentLiteral = true;
+}
 
 void InterfaceRegistry::registerOperation(const QString& interfaceName, OperationEntry operation) {
     auto& target = entry(interfaceName);
@@ -61,11 +63,11 @@ InterfaceEntry& InterfaceRegistry::entry(const QString& name) {
 QString InterfaceRegistry::soapAction(const QString& interfaceName, const QString& operation) const {
     const auto* iface = find(interfaceName);
     if (!iface)
-        throw std::logic_error(QStringLiteral("A interface '%1' não está registrada.").arg(interfaceName).toStdString());
+        throw std::logic_error(
+            QStringLiteral("A interface '%1' não está registrada.").arg(interfaceName).toStdString());
     if (!iface->findOperation(operation))
-        throw std::logic_error(QStringLiteral("A operação '%1' não existe em '%2'.")
-                                   .arg(operation, interfaceName)
-                                   .toStdString());
+        throw std::logic_error(
+            QStringLiteral("A operação '%1' não existe em '%2'.").arg(operation, interfaceName).toStdString());
     QString action = iface->soapActionPattern;
     return action.replace(QStringLiteral("%operationName%"), operation);
 }

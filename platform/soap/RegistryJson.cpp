@@ -9,7 +9,9 @@ namespace soap {
 
 namespace {
 
-QJsonValue textOrNull(const QString& text) { return text.isEmpty() ? QJsonValue() : QJsonValue(text); }
+QJsonValue textOrNull(const QString& text) {
+    return text.isEmpty() ? QJsonValue() : QJsonValue(text);
+}
 
 QJsonObject elementJson(const ElementEntry& element) {
     return QJsonObject{{QStringLiteral("name"), element.name},
@@ -34,7 +36,8 @@ QJsonObject operationJson(const InterfaceEntry& iface, const OperationEntry& op,
         json.insert(QStringLiteral("parameters"), QJsonValue());
         json.insert(QStringLiteral("returns"), QJsonValue());
     }
-    json.insert(QStringLiteral("returnElement"), op.hasReturnElement ? QJsonValue(elementJson(op.returnElement)) : QJsonValue());
+    json.insert(QStringLiteral("returnElement"),
+                op.hasReturnElement ? QJsonValue(elementJson(op.returnElement)) : QJsonValue());
     QJsonArray entries;
     for (const auto& entry : op.parameterEntries)
         entries.append(elementJson(entry));
@@ -53,8 +56,8 @@ QJsonArray interfacesJson(const InterfaceRegistry& registry) {
                                 {QStringLiteral("unit"), iface.unit},
                                 {QStringLiteral("namespace"), iface.xmlNamespace},
                                 {QStringLiteral("soapAction"), textOrNull(iface.soapActionPattern)},
-                                {QStringLiteral("style"), iface.documentLiteral ? QStringLiteral("document/literal")
-                                                                                : QStringLiteral("rpc")},
+                                {QStringLiteral("style"),
+                                 iface.documentLiteral ? QStringLiteral("document/literal") : QStringLiteral("rpc")},
                                 {QStringLiteral("encoding"), iface.encoding},
                                 {QStringLiteral("operationCount"), static_cast<int>(iface.operations.size())},
                                 {QStringLiteral("operations"), operations}});

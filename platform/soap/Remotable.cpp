@@ -18,6 +18,10 @@ TRemotable::~TRemotable() {
 
 void TRemotable::writeMembers(soap::SoapXmlWriter&) const {}
 
-QString TRemotable::xmlNamespace() const { return {}; }
+QString TRemotable::xmlNamespace() const {
+    return {};
+}
 
-void TRemotable::setDestructionHook(DestructionHook hook) { destructionHook() = std::move(hook); }
+void TRemotable::setDestructionHook(DestructionHook hook) {
+    destructionHook() = std::move(hook);
+}

@@ -6,10 +6,12 @@ namespace soap {
 
 namespace {
 [[noreturn]] void taken(const QString& unit, const QString& name) {
-    throw std::logic_error(QStringLiteral("O tipo '%1' da unidade '%2' já está registrado.").arg(name, unit).toStdString());
+    throw std::logic_error(
+        QStringLiteral("O tipo '%1' da unidade '%2' já está registrado.").arg(name, unit).toStdString());
 }
 
-template <class Entry> const Entry* findIn(const std::vector<Entry>& entries, const QString& unit, const QString& name) {
+template <class Entry>
+const Entry* findIn(const std::vector<Entry>& entries, const QString& unit, const QString& name) {
     for (const auto& entry : entries)
         if (entry.unit == unit && entry.name == name)
             return &entry;
@@ -44,8 +46,9 @@ void RemotableTypeRegistry::registerArray(ArrayEntry entry) {
 
 void RemotableTypeRegistry::registerEnumeration(EnumerationEntry entry) {
     if (!entry.members.empty() && entry.memberCount != static_cast<int>(entry.members.size()))
-        throw std::logic_error(
-            QStringLiteral("A enumeração '%1' declara uma contagem diferente de seus membros.").arg(entry.name).toStdString());
+        throw std::logic_error(QStringLiteral("A enumeração '%1' declara uma contagem diferente de seus membros.")
+                                   .arg(entry.name)
+                                   .toStdString());
     claim(entry.unit, entry.name);
     entry.sequence = next_++;
     enumerations_.push_back(std::move(entry));

@@ -26,7 +26,9 @@ TXSDecimal::TXSDecimal(const QString& text) {
 
 TXSDateTime::TXSDateTime(const QDateTime& value) : value_(value) {}
 
-void TXSDateTime::setValue(const QDateTime& value) { value_ = value; }
+void TXSDateTime::setValue(const QDateTime& value) {
+    value_ = value;
+}
 
 QString TXSDateTime::xsdText() const {
     if (!value_.isValid())

@@ -52,8 +52,8 @@ TEST_F(LoadedContracts, EachInterfaceResolvesToItsEntryInLoadOrder) {
     const InterfaceRow rows[] = {
         {"SiviraFullWebServiceSoap", "{E24CA0A5-92F0-51BF-1AA6-0E95E3A55D99}", "WSIntegracaoRavex", ravex,
          ravex + "/%operationName%", true, "utf-8", 27},
-        {"SiviraFullWebServiceHttpGet", "{B967EE7D-5068-8102-A688-E873E4CF59D9}", "WSIntegracaoRavex", ravex, "",
-         false, "utf-8", 11},
+        {"SiviraFullWebServiceHttpGet", "{B967EE7D-5068-8102-A688-E873E4CF59D9}", "WSIntegracaoRavex", ravex, "", false,
+         "utf-8", 11},
         {"SiviraFullWebServiceHttpPost", "{6C49A10C-1583-6431-6EDC-3E776CC236E0}", "WSIntegracaoRavex", ravex, "",
          false, "utf-8", 11},
         {"LeitorCarnesWS", "{A48CE8A4-A109-2C0F-7C19-6F8A7CD753CD}", "WSIntegracaoSafeTrace",
@@ -62,12 +62,12 @@ TEST_F(LoadedContracts, EachInterfaceResolvesToItsEntryInLoadOrder) {
          "urn:U_SDM-ISDMCep#%operationName%", false, "utf-8", 9},
         {"ICTe", "{34419398-8DEB-8BCA-3692-08ABF2F5E622}", "WSCTe", tempuri, tempuri + "ICTe/%operationName%", true,
          "utf-8", 42},
-        {"IMDFe", "{5C66A51F-2581-396D-29FE-2EF0CA825275}", "WSMDFe", tempuri, tempuri + "IMDFe/%operationName%",
-         true, "utf-8", 11},
+        {"IMDFe", "{5C66A51F-2581-396D-29FE-2EF0CA825275}", "WSMDFe", tempuri, tempuri + "IMDFe/%operationName%", true,
+         "utf-8", 11},
         {"INFe", "{962A44B6-80C1-3A54-84D7-09A893F36BCC}", "WSNFe", tempuri, tempuri + "INFe/%operationName%", true,
          "utf-8", 34},
-        {"ICargas", "{84AE44A1-D31A-3469-0250-07F89224BC94}", "WSCargas", tempuri,
-         tempuri + "ICargas/%operationName%", true, "utf-8", 101},
+        {"ICargas", "{84AE44A1-D31A-3469-0250-07F89224BC94}", "WSCargas", tempuri, tempuri + "ICargas/%operationName%",
+         true, "utf-8", 101},
     };
     ASSERT_EQ(interfaces.interfaces().size(), std::size(rows));
     for (std::size_t i = 0; i < std::size(rows); ++i) {
@@ -94,7 +94,8 @@ TEST_F(LoadedContracts, SoapActionReplacesTheOperationPlaceholder) {
 }
 
 TEST_F(LoadedContracts, OperationsWithoutReturnValue) {
-    for (const char* iface : {"SiviraFullWebServiceSoap", "SiviraFullWebServiceHttpGet", "SiviraFullWebServiceHttpPost"}) {
+    for (const char* iface :
+         {"SiviraFullWebServiceSoap", "SiviraFullWebServiceHttpGet", "SiviraFullWebServiceHttpPost"}) {
         const auto& log = operation(iface, "GravarLog");
         EXPECT_TRUE(log.signatureKnown);
         EXPECT_TRUE(log.returnType.isEmpty()) << iface;
@@ -140,13 +141,15 @@ struct EntryRow {
 TEST_F(LoadedContracts, ParameterEntriesFollowTheParameterType) {
     const QString arrays = QStringLiteral("http://schemas.microsoft.com/2003/10/Serialization/Arrays");
     const EntryRow rows[] = {
-        {"ICTe", "BuscarCTes", "protocolo", "inicio", true, dataContract + "Dominio.ObjetosDeValor.WebService.Carga", ""},
+        {"ICTe", "BuscarCTes", "protocolo", "inicio", true, dataContract + "Dominio.ObjetosDeValor.WebService.Carga",
+         ""},
         {"ICTe", "BuscarCTes", "tipoDocumentoRetorno", "limite", false,
          dataContract + "Dominio.ObjetosDeValor.Embarcador.Enumeradores", ""},
         {"ICTe", "EnviarArquivoXMLCTe", "arquivo", nullptr, false, "http://schemas.microsoft.com/Message", ""},
         {"ICTe", "VerificarSituacaoCTe", "chavesCTe", nullptr, true, arrays, "string"},
         {"ICTe", "QuitarTituloCTe", "dataPagamento", "valorAcrescimo", true, "", ""},
-        {"ICTe", "EnviarCTe", "cte", "protocoloCarga", true, dataContract + "Dominio.ObjetosDeValor.Embarcador.CTe", ""},
+        {"ICTe", "EnviarCTe", "cte", "protocoloCarga", true, dataContract + "Dominio.ObjetosDeValor.Embarcador.CTe",
+         ""},
         {"INFe", "IntegrarNotasFiscais", "TokensXMLNotasFiscais", nullptr, true,
          dataContract + "Dominio.ObjetosDeValor.Embarcador.NFe", "TokenNF"},
         {"INFe", "EnviarImagemCanhoto", "dataEntregaNotaCliente", "usuario", true, "", ""},
@@ -268,7 +271,8 @@ TEST_F(LoadedContracts, ArraysAndItemNames) {
 TEST_F(LoadedContracts, Enumerations) {
     QSet<QString> distinct;
     for (const auto& entry : types.enumerations())
-        distinct.insert(entry.xmlNamespace + QLatin1Char('|') + (entry.externalName.isEmpty() ? entry.name : entry.externalName));
+        distinct.insert(entry.xmlNamespace + QLatin1Char('|') +
+                        (entry.externalName.isEmpty() ? entry.name : entry.externalName));
     EXPECT_EQ(distinct.size(), 105);
 
     const auto* documento = types.findEnumeration("WSCTe", "TipoDocumentoRetorno");

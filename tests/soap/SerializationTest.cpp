@@ -24,7 +24,7 @@ std::vector<std::pair<QString, QString>> children(const QString& xml) {
             ++depth;
             if (depth == 2) {
                 const bool nil = reader.attributes().value(QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"),
-                                                                  QStringLiteral("nil")) == QLatin1String("true");
+                                                           QStringLiteral("nil")) == QLatin1String("true");
                 const QString name = reader.name().toString();
                 QString text;
                 if (!nil) {
@@ -74,7 +74,8 @@ TEST(Serialization, SetOptionalMemberIsWrittenEvenWithAnEmptyValue) {
         {"empty string on a nillable member", [](auto& c) { c.setChaveCTe(""); }, {{"ChaveCTe", "nil"}}},
         {"text", [](auto& c) { c.setLog("ok"); }, {{"Log", "ok"}}},
         {"zero", [](auto& c) { c.setCodigoErroSefaz(0); }, {{"CodigoErroSefaz", "0"}}},
-        {"first enumeration member", [](auto& c) { c.setStatus(WSCTe::StatusCCe::EmDigitacao); },
+        {"first enumeration member",
+         [](auto& c) { c.setStatus(WSCTe::StatusCCe::EmDigitacao); },
          {{"Status", "EmDigitacao"}}},
         {"no date-time object", [](auto& c) { c.setDataEmissao(nullptr); }, {{"DataEmissao", "nil"}}},
         {"empty array", [](auto& c) { c.setCampoCCe({}); }, {{"CampoCCe", "nil"}}},
@@ -97,22 +98,21 @@ TEST(Serialization, SetOptionalMemberIsWrittenEvenWithAnEmptyValue) {
 
 TEST(Serialization, RequiredMembersAreWrittenWhenNeverSet) {
     WSCargas::BookingContainerDetails2 details;
-    EXPECT_EQ(children(soap::toXml(details, "BookingContainerDetails")),
-              (Children{{"EmptyGate", ""},
-                        {"TerminalName", "nil"},
-                        {"ContainerAtCY", ""},
-                        {"ContainerNumber", "nil"},
-                        {"SealNumber", "nil"},
-                        {"EmptyGateInDestination", ""}}));
+    EXPECT_EQ(children(soap::toXml(details, "BookingContainerDetails")), (Children{{"EmptyGate", ""},
+                                                                                   {"TerminalName", "nil"},
+                                                                                   {"ContainerAtCY", ""},
+                                                                                   {"ContainerNumber", "nil"},
+                                                                                   {"SealNumber", "nil"},
+                                                                                   {"EmptyGateInDestination", ""}}));
 
     WS_CEP::CepStruct cep;
     cep.setcep("01310-100");
     EXPECT_EQ(children(soap::toXml(cep, "CepStruct")), (Children{{"cod_munic", ""},
-                                                               {"cep", "01310-100"},
-                                                               {"endereco", ""},
-                                                               {"uf", ""},
-                                                               {"nome_munic", ""},
-                                                               {"bairro", ""}}));
+                                                                 {"cep", "01310-100"},
+                                                                 {"endereco", ""},
+                                                                 {"uf", ""},
+                                                                 {"nome_munic", ""},
+                                                                 {"bairro", ""}}));
 }
 
 TEST(Serialization, MembersInSchemaOrderWithArrayItemsUnderTheirItemName) {
@@ -126,9 +126,9 @@ TEST(Serialization, MembersInSchemaOrderWithArrayItemsUnderTheirItemName) {
     cce.setDataRetornoSefaz(std::make_unique<TXSDateTime>(QDateTime(QDate(2024, 5, 1), QTime(10, 20, 30), Qt::UTC)));
 
     EXPECT_EQ(children(soap::toXml(cce, "CCe")), (Children{{"CampoCCe", "<CampoCCe><CampoCCe>"},
-                                                         {"DataRetornoSefaz", "2024-05-01T10:20:30.000Z"},
-                                                         {"Protocolo", "135"},
-                                                         {"Status", "Rejeicao"}}));
+                                                           {"DataRetornoSefaz", "2024-05-01T10:20:30.000Z"},
+                                                           {"Protocolo", "135"},
+                                                           {"Status", "Rejeicao"}}));
     const QString xml = soap::toXml(cce, "CCe");
     EXPECT_TRUE(xml.contains("Dominio.ObjetosDeValor.WebService.CTe")) << xml.toStdString();
 }
@@ -152,7 +152,8 @@ TEST(Serialization, EnumerationsAreWrittenByMemberName) {
     const Case cases[] = {
         {0, WSCargas::xmlNames(TipoDocumentoRetorno{}), "Nenhum"},
         {3, WSCargas::xmlNames(TipoDocumentoRetorno{}), "Todos"},
-        {static_cast<int>(TipoContaBanco::Poupanca), WSCargas::xmlNames(TipoContaBanco{}), QString::fromUtf8("Poupança")},
+        {static_cast<int>(TipoContaBanco::Poupanca), WSCargas::xmlNames(TipoContaBanco{}),
+         QString::fromUtf8("Poupança")},
         {1, WSCargas::xmlNames(WSCargas::TipoPagamento{}), "A_Pagar"},
         {4, WSCargas::xmlNames(WSCargas::TipoSeguro{}), "Emitente_CTE"},
     };
@@ -180,12 +181,23 @@ TEST(Serialization, OtherMemberKinds) {
         {"double", [](auto& w) { w.writeDouble("V", 0.1); }, {{"V", "0.10000000000000001"}}},
         {"variant", [](auto& w) { w.writeVariant("V", QVariant(42), true); }, {{"V", "42"}}},
         {"null variant", [](auto& w) { w.writeVariant("V", QVariant(), true); }, {{"V", "nil"}}},
-        {"xml document", [](auto& w) { w.writeXmlDocument("schema", "<xs:schema xmlns:xs=\"urn:x\"><a/></xs:schema>", false); },
+        {"xml document",
+         [](auto& w) { w.writeXmlDocument("schema", "<xs:schema xmlns:xs=\"urn:x\"><a/></xs:schema>", false); },
          {{"schema", "<schema><a>"}}},
         {"empty xml document", [](auto& w) { w.writeXmlDocument("schema", "", false); }, {{"schema", ""}}},
-        {"decimal", [](auto& w) { TXSDecimal d("10.50"); w.writeDecimal("V", &d, true); }, {{"V", "10.5"}}},
-        {"integers", [](auto& w) { w.writeIntegerArray("V", {1, 2}, "int", "urn:a", true); }, {{"V", "<int>1<int>2"}}},
-        {"object array without item name", [](auto& w) {
+        {"decimal",
+         [](auto& w) {
+             TXSDecimal d("10.50");
+             w.writeDecimal("V", &d, true);
+         },
+         {{"V", "10.5"}}},
+        {"integers",
+         [](auto& w) {
+             w.writeIntegerArray("V", {1, 2}, "int", "urn:a", true);
+         },
+         {{"V", "<int>1<int>2"}}},
+        {"object array without item name",
+         [](auto& w) {
              soap::ObjectArray<TRemotable> items;
              items.push_back(std::make_unique<TRemotable>());
              items.push_back(std::make_unique<TRemotable>());
