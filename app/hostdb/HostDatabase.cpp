@@ -44,8 +44,8 @@ DemoCounts build(const HostDatabaseSettings& settings)
     DatabaseAdmin::createDatabase(settings.path, kOwner, settings.ownerPassword);
     DatabaseAdmin admin(settings.path, kOwner, settings.ownerPassword);
 
-    admin.createRole(kRole, settings.rolePassword);
-    admin.grantRole(kRole, kOwner);
+    // Schemas attach their files, which SQLite refuses inside a transaction; everything after
+    // them goes into as few transactions as possible, since every commit waits for the disk.
     for (const HostSchemaOwner& schema : hostSchemas()) {
         if (schema.privateRows)
             admin.createPrivateSchema(schema.name, kRole);
@@ -56,8 +56,14 @@ DemoCounts build(const HostDatabaseSettings& settings)
 
     DemoCounts counts;
     admin.begin();
+    admin.createRole(kRole, settings.rolePassword);
+    admin.grantRole(kRole, kOwner);
     fillErrorMessages(admin);
     if (settings.demo) {
+        for (const QString& user : {kUsuarioSupervisor, kUsuarioConsulta}) {
+            admin.createUser(user, settings.ownerPassword);
+            admin.grantRole(kRole, user);
+        }
         {
             DemoWriter writer(admin);
             counts = generateDemoData(*settings.demo, writer);
@@ -67,13 +73,6 @@ DemoCounts build(const HostDatabaseSettings& settings)
         grantCompanies(admin, kUsuarioConsulta, counts, kEmpresaRestrita);
     }
     admin.commit();
-
-    if (settings.demo) {
-        for (const QString& user : {kUsuarioSupervisor, kUsuarioConsulta}) {
-            admin.createUser(user, settings.ownerPassword);
-            admin.grantRole(kRole, user);
-        }
-    }
     return counts;
 }
 

@@ -6,5 +6,6 @@
 namespace orvexdb {
 
 int sqlCommand(const QStringList& arguments);
+int createCommand(const QStringList& arguments);
 
 } // namespace orvexdb

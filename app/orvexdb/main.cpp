@@ -17,6 +17,7 @@ struct Command {
 // One line per command.
 const Command commands[] = {
     {"sql", orvexdb::sqlCommand, "sql DB [--user NAME] [--bind NAME=VALUE|NAME=int:N|NAME=num:X|NAME=date:YYYY-MM-DD]..."},
+    {"create", orvexdb::createCommand, "create DB [--demo] [--scale BOXES] [--seed S]   (role password from ORVEXDB_ROLE_PASSWORD)"},
 };
 
 int usage() {

@@ -83,7 +83,7 @@ QString readBalanceQuery()
         throw std::runtime_error("cannot read " BALANCE_QUERY_SQL);
     QString text = QString::fromUtf8(file.readAll());
     // The form's state when no certificate filter is given: both sections are comments.
-    for (const QString section : {QStringLiteral("TIPO_DOC"), QStringLiteral("NUMERO_DOC")}) {
+    for (const QString& section : {QStringLiteral("TIPO_DOC"), QStringLiteral("NUMERO_DOC")}) {
         const QString on = QStringLiteral("/*%1(I)*/").arg(section);
         const QString end = QStringLiteral("/*%1(F)*/").arg(section);
         const int from = text.indexOf(on);
