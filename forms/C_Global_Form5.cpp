@@ -2,6 +2,8 @@
 
 #include "ui/ToolStrip.h"
 
+#include <QKeyEvent>
+
 #include <QVBoxLayout>
 
 TF_Global_Form5::TF_Global_Form5(QWidget* parent)
@@ -32,4 +34,11 @@ TF_Global_Form5::TF_Global_Form5(QWidget* parent)
 
     // A fixed single-line border: the client area keeps its design size.
     setFixedSize(398, 210);
+}
+
+void TF_Global_Form5::keyPressEvent(QKeyEvent* event)
+{
+    // Not QDialog's: Enter must not press a default button behind the grid's back, and Esc closes
+    // only where a form binds it (the "&Sair" menu item).
+    QWidget::keyPressEvent(event);
 }

@@ -25,6 +25,9 @@ public:
     // Everything below the tool strip, top to bottom.
     QVBoxLayout* WorkLayout() const { return workLayout_; }
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     QVBoxLayout* workLayout_;
 };

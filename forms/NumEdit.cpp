@@ -258,11 +258,14 @@ bool TNumEdit::fits(const QString& candidate) const
 
 void TNumEdit::focusInEvent(QFocusEvent* event)
 {
-    if (isWindowSwitch(event->reason()) || (fieldTakingFocusBack && fieldTakingFocusBack != this)) {
+    // Coming back from another window is no entry, but the field that has the focus when its window
+    // first opens is entered like any other.
+    if ((fieldTakingFocusBack && fieldTakingFocusBack != this) || (isWindowSwitch(event->reason()) && entered_)) {
         QLineEdit::focusInEvent(event);
         return;
     }
     fieldTakingFocusBack = nullptr;
+    entered_ = true;
     setText(plainText(Value()));
     QLineEdit::focusInEvent(event);
     ui::guarded([this] { DoEnter(); });
@@ -296,6 +299,7 @@ bool TNumEdit::inRange() const
 void TNumEdit::DoExit(QFocusEvent* event)
 {
     if (inRange()) {
+        entered_ = false;
         update();
         QLineEdit::focusOutEvent(event);
         emit OnExit(this);

@@ -70,4 +70,6 @@ private:
     long double FMinValue = 0;
     bool FShowSeparator = true;
     bool selectOnMousePress_ = false;
+    bool entered_ = false; // between an entry and an exit that passed the range check
+
 };

@@ -14,8 +14,8 @@ namespace ui {
 class KeyPreview : public QObject {
     Q_OBJECT
 public:
-    // handler returns true to keep the key from the focused control. It runs inside the guard; a
-    // handler that fails keeps the key.
+    // handler returns true to keep the key from the focused control. It runs inside the guard; when
+    // it fails, the key goes on to the control.
     using Handler = std::function<bool(QKeyEvent&)>;
 
     // Owned by window; stops previewing when the window goes.

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
@@ -50,7 +51,8 @@ public:
         grid->setDataSource(source);
         table->setRowCount(2);
         table->setColumnCount(2);
-        for (QWidget* w : std::initializer_list<QWidget*>{edit, grid, memo, rich, table, number, last}) {
+        QObject::connect(okButton, &QPushButton::clicked, [this] { ++okClicks; });
+        for (QWidget* w : std::initializer_list<QWidget*>{edit, grid, memo, rich, table, number, last, okButton}) {
             WorkLayout()->addWidget(w);
             w->installEventFilter(&enters);
         }
@@ -65,6 +67,9 @@ public:
     QTableWidget* table = new QTableWidget(this);
     TNumEdit* number = new TNumEdit(this);
     QLineEdit* last = new QLineEdit(this);
+    // A dialog's default button must not take an Enter that the grid lets through.
+    QPushButton* okButton = new QPushButton("OK", this);
+    int okClicks = 0;
 
 protected:
     void FormShow() override
@@ -104,6 +109,12 @@ TEST(BaseFormLayoutTest, ToolStripSairButtonAndMenuAreInPlace)
     EXPECT_EQ(plain.Panel_ToolBar->objectName(), QStringLiteral("Panel_ToolBar"));
     EXPECT_EQ(plain.ToolBar1->objectName(), QStringLiteral("ToolBar1"));
     EXPECT_EQ(plain.Panel_Separator_1->width(), 1);
+
+    // Without "&Sair" there is no Esc either.
+    plain.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&plain));
+    QTest::keyClick(&plain, Qt::Key_Escape);
+    EXPECT_TRUE(plain.isVisible());
 
     TF_Single_Form5 single;
     single.show();
@@ -164,6 +175,7 @@ TEST_F(BaseFormTest, EnterMovesOnExceptInTheDataGridAndInMultiLineBoxes)
         }
     }
     EXPECT_EQ(form.edit->text(), QString());
+    EXPECT_EQ(form.okClicks, 0);
     EXPECT_EQ(responder.beeps(), 0);
     EXPECT_TRUE(form.isVisible());
 }
@@ -200,10 +212,12 @@ TEST_F(BaseFormTest, AModalFormClosedWithEscEndsWithCancel)
     support::ScriptedResponder* none = nullptr;
     ui::setModalResponder(none);
     QTimer::singleShot(0, [this] {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
         form.edit->setFocus();
         QTest::keyClick(form.edit, Qt::Key_Escape);
     });
-    form.setResult(int(ui::ModalResult::Ok));
+    // Should Esc not close it, the test fails instead of hanging.
+    QTimer::singleShot(10000, &form, [this] { form.done(int(ui::ModalResult::Ok)); });
     EXPECT_EQ(ui::showModal(form), int(ui::ModalResult::Cancel));
     ui::setModalResponder(&responder);
 }

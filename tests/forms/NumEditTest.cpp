@@ -166,6 +166,23 @@ TEST_F(NumEditTest, UnfocusedFieldShowsTheGroupedValueAndEntryShowsThePlainOneSe
     EXPECT_TRUE(edit->alignment() & Qt::AlignLeft);
 }
 
+TEST(NumEditWindowTest, TheFieldFocusedWhenItsWindowOpensIsEntered)
+{
+    const db::FormatSettings saved = db::formatSettings();
+    db::formatSettings().decimalSeparator = QLatin1Char(',');
+    support::ScriptedResponder responder;
+    QWidget window;
+    auto* edit = new TNumEdit(&window);
+    edit->setText("7");
+    edit->setFocus();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(edit->hasFocus());
+    EXPECT_EQ(edit->text(), QStringLiteral("7,00"));
+    EXPECT_EQ(edit->selectedText(), edit->text());
+    db::formatSettings() = saved;
+}
+
 TEST_F(NumEditTest, EmptyOrMinusOnlyReadsAsZero)
 {
     for (const QString& text : {QString(), QStringLiteral("-")}) {
