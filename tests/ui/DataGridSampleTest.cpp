@@ -83,6 +83,7 @@ TEST_F(SampleGridTest, SeveralRowsAreSelectedAsBookmarksInRowOrderAndClearedOnRe
     clickRow(3, Qt::ControlModifier);
     EXPECT_EQ(selectedRowNumbers(), (std::vector<int>{1}));
 
+    clickRow(1);
     QTest::keyClick(grid.viewport(), Qt::Key_Down, Qt::ShiftModifier);
     QTest::keyClick(grid.viewport(), Qt::Key_Down, Qt::ShiftModifier);
     EXPECT_EQ(selectedRowNumbers(), (std::vector<int>{1, 2, 3}));
