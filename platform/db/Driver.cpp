@@ -1,6 +1,7 @@
 #include "db/Driver.h"
 
 #include "db/DatabaseError.h"
+#include "db/RowWriter.h"
 
 #include <QHash>
 
@@ -14,6 +15,15 @@ QHash<QString, DriverFactory>& registry() {
     return factories;
 }
 } // namespace
+
+bool DriverStatement::fetch(RowWriter& row) {
+    if (!next())
+        return false;
+    const int count = columnCount();
+    for (int index = 0; index < count; ++index)
+        row.value(value(index));
+    return true;
+}
 
 void registerDriver(const QString& name, DriverFactory factory) {
     registry().insert(name.toUpper(), std::move(factory));

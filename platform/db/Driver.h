@@ -13,6 +13,8 @@
 
 namespace db {
 
+class RowWriter;
+
 // What the contract reports as a field's data type.
 enum class FieldType { Integer, Float, Date, DateTime, String, Blob, Other };
 
@@ -40,6 +42,10 @@ public:
     // Moves to the next row; false at the end of the data.
     virtual bool next() = 0;
     virtual QVariant value(int index) const = 0;
+    // Moves to the next row and writes all its values, in column order, into row; false at the end
+    // of the data. This is what the query calls on every row: the default goes through next() and
+    // value(), a driver overrides it to hand its engine's values over without a QVariant each.
+    virtual bool fetch(RowWriter& row);
     virtual qint64 rowsAffected() const = 0;
 };
 

@@ -4,62 +4,60 @@
 #include "db/FormatSettings.h"
 #include "db/Query.h"
 
+#include "RowStore_p.h"
+
 #include <cmath>
 
 namespace db {
 
 namespace {
+using detail::StoredValue;
+using detail::ValueKind;
+
 [[noreturn]] void fail(const QString& message) { throw DatabaseError(message); }
 
-bool isInteger(const QVariant& value) {
-    switch (value.typeId()) {
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isFloat(const QVariant& value) {
-    return value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float;
-}
-
-qint64 integerOf(const QVariant& value) {
-    if (value.isNull())
+qint64 integerOf(const StoredValue& value) {
+    switch (value.kind) {
+    case ValueKind::Null:
         return 0;
-    if (isInteger(value))
-        return value.toLongLong();
-    if (isFloat(value))
-        return std::llround(value.toDouble());
-    if (value.typeId() == QMetaType::QString) {
+    case ValueKind::Integer:
+        return value.integer;
+    case ValueKind::Float:
+        return std::llround(value.number);
+    case ValueKind::Utf8:
+    case ValueKind::Utf16: {
         bool ok = false;
-        const qint64 number = value.toString().trimmed().toLongLong(&ok);
+        const qint64 number = value.text().trimmed().toLongLong(&ok);
         if (ok)
             return number;
-        fail(QStringLiteral("'%1' is not a valid integer value").arg(value.toString()));
+        fail(QStringLiteral("'%1' is not a valid integer value").arg(value.text()));
     }
-    fail(QStringLiteral("Invalid conversion to an integer"));
+    default:
+        fail(QStringLiteral("Invalid conversion to an integer"));
+    }
 }
 
-double floatOf(const QVariant& value) {
-    if (value.isNull())
+double floatOf(const StoredValue& value) {
+    switch (value.kind) {
+    case ValueKind::Null:
         return 0;
-    if (isInteger(value) || isFloat(value))
-        return value.toDouble();
-    if (value.typeId() == QMetaType::QString) {
-        QString text = value.toString().trimmed();
+    case ValueKind::Integer:
+        return double(value.integer);
+    case ValueKind::Float:
+        return value.number;
+    case ValueKind::Utf8:
+    case ValueKind::Utf16: {
+        QString text = value.text().trimmed();
         text.replace(formatSettings().decimalSeparator, QLatin1Char('.'));
         bool ok = false;
         const double number = text.toDouble(&ok);
         if (ok)
             return number;
-        fail(QStringLiteral("'%1' is not a valid floating point value").arg(value.toString()));
+        fail(QStringLiteral("'%1' is not a valid floating point value").arg(value.text()));
     }
-    fail(QStringLiteral("Invalid conversion to a floating point value"));
+    default:
+        fail(QStringLiteral("Invalid conversion to a floating point value"));
+    }
 }
 
 QString dateText(const QDate& date) { return date.toString(formatSettings().shortDatePattern); }
@@ -70,15 +68,15 @@ QString dateTimeText(const QDateTime& dateTime) {
     return dateText(dateTime.date()) + QLatin1Char(' ') + dateTime.time().toString(formatSettings().longTimeFormat);
 }
 
-QDateTime dateTimeOf(const QVariant& value) {
-    if (value.isNull())
+QDateTime dateTimeOf(const StoredValue& value) {
+    switch (value.kind) {
+    case ValueKind::Null:
         return {};
-    if (value.typeId() == QMetaType::QDateTime)
-        return value.toDateTime();
-    if (value.typeId() == QMetaType::QDate)
-        return QDateTime(value.toDate(), QTime(0, 0));
-    if (value.typeId() == QMetaType::QString) {
-        const QString text = value.toString().trimmed();
+    case ValueKind::DateTime:
+        return value.dateTime();
+    case ValueKind::Utf8:
+    case ValueKind::Utf16: {
+        const QString text = value.text().trimmed();
         const FormatSettings& settings = formatSettings();
         for (const QString& pattern : {settings.shortDatePattern + QLatin1Char(' ') + settings.longTimeFormat,
                                        settings.shortDatePattern}) {
@@ -86,9 +84,11 @@ QDateTime dateTimeOf(const QVariant& value) {
             if (parsed.isValid())
                 return parsed;
         }
-        fail(QStringLiteral("'%1' is not a valid date and time").arg(value.toString()));
+        fail(QStringLiteral("'%1' is not a valid date and time").arg(value.text()));
     }
-    fail(QStringLiteral("Invalid conversion to a date and time"));
+    default:
+        fail(QStringLiteral("Invalid conversion to a date and time"));
+    }
 }
 
 QString floatText(double number) {
@@ -98,35 +98,47 @@ QString floatText(double number) {
     return text;
 }
 
-QString displayTextOf(const QVariant& value, FieldType type) {
-    if (value.isNull())
+QString displayTextOf(const StoredValue& value, FieldType type) {
+    switch (value.kind) {
+    case ValueKind::Null:
         return {};
-    if (isInteger(value))
-        return QString::number(value.toLongLong());
-    if (isFloat(value))
-        return floatText(value.toDouble());
-    if (value.typeId() == QMetaType::QDateTime)
-        return type == FieldType::Date ? dateText(value.toDate()) : dateTimeText(value.toDateTime());
-    if (value.typeId() == QMetaType::QByteArray)
+    case ValueKind::Integer:
+        return QString::number(value.integer);
+    case ValueKind::Float:
+        return floatText(value.number);
+    case ValueKind::DateTime:
+        return type == FieldType::Date ? dateText(value.dateTime().date()) : dateTimeText(value.dateTime());
+    case ValueKind::Utf8:
+    case ValueKind::Utf16:
+        return value.text();
+    case ValueKind::Bytes:
         return QStringLiteral("(BLOB)");
-    return value.toString();
+    case ValueKind::Boxed:
+        return value.boxed->toString();
+    }
+    return {};
 }
 
 // The value an edit stores: converted to what the column holds, so that the row reads the same
-// after the edit as a fetched row would.
+// after the edit as a fetched row would. The caller's value is read the way a stored one is, so
+// that both follow the same conversions.
 QVariant converted(const QVariant& value, FieldType type) {
     if (value.isNull())
         return {};
+    detail::RowStore scratch;
+    scratch.reset(1);
+    scratch.append({value});
+    const StoredValue stored = scratch.value(0, 0);
     switch (type) {
     case FieldType::Integer:
-        return QVariant(qlonglong(integerOf(value)));
+        return QVariant(qlonglong(integerOf(stored)));
     case FieldType::Float:
-        return QVariant(floatOf(value));
+        return QVariant(floatOf(stored));
     case FieldType::Date:
     case FieldType::DateTime:
-        return QVariant(dateTimeOf(value));
+        return QVariant(dateTimeOf(stored));
     case FieldType::String:
-        return QVariant(isFloat(value) ? floatText(value.toDouble()) : value.toString());
+        return QVariant(stored.kind == ValueKind::Float ? floatText(stored.number) : value.toString());
     case FieldType::Blob:
         return QVariant(value.toByteArray());
     case FieldType::Other:
@@ -141,18 +153,24 @@ QString Field::displayName() const { return query_->columnCaption(index_); }
 void Field::setDisplayName(const QString& caption) const { query_->setColumnCaption(index_, caption); }
 FieldType Field::dataType() const { return query_->columnType(index_); }
 
-bool Field::isNull() const { return query_->currentValue(index_).isNull(); }
-QVariant Field::value() const { return query_->currentValue(index_); }
+bool Field::isNull() const { return query_->currentValue(index_).kind == ValueKind::Null; }
+QVariant Field::value() const { return query_->currentValue(index_).toVariant(); }
 QString Field::asString() const { return displayText(); }
 qint64 Field::asInteger() const { return integerOf(query_->currentValue(index_)); }
 double Field::asFloat() const { return floatOf(query_->currentValue(index_)); }
 QDateTime Field::asDateTime() const { return dateTimeOf(query_->currentValue(index_)); }
 
 QByteArray Field::asBytes() const {
-    const QVariant& value = query_->currentValue(index_);
-    if (value.typeId() == QMetaType::QString)
-        return value.toString().toUtf8();
-    return value.toByteArray();
+    const StoredValue value = query_->currentValue(index_);
+    switch (value.kind) {
+    case ValueKind::Utf8:
+    case ValueKind::Bytes:
+        return QByteArray(value.data, value.size);
+    case ValueKind::Utf16:
+        return value.text().toUtf8();
+    default:
+        return value.toVariant().toByteArray();
+    }
 }
 
 QString Field::displayText() const {

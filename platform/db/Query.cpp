@@ -3,6 +3,7 @@
 #include "RowStore_p.h"
 #include "db/Database.h"
 #include "db/DatabaseError.h"
+#include "db/RowWriter.h"
 #include "db/SqlTokenizer.h"
 
 #include <QHash>
@@ -41,12 +42,14 @@ struct Query::Private {
     std::vector<DriverColumn> columns;
     std::vector<QString> captions;
     QHash<QString, int> indexByName;
+    // Moving the cursor only changes row: values are read from the store when a field asks.
     detail::RowStore rows;
-    std::vector<QVariant> current;
     int row = -1;
     bool eof = true;
+    // While editing, fields read the edited values, kept as one row of their own.
     bool editing = false;
-    std::vector<QVariant> editBuffer;
+    std::vector<QVariant> editValues;
+    detail::RowStore editRow;
 
     Database& resolveDatabase() const {
         if (databaseName.trimmed().isEmpty())
@@ -122,7 +125,6 @@ void Query::open() {
             d->indexByName.insert(key, index);
     }
     d->rows.reset(columnCount);
-    d->current.assign(size_t(columnCount), QVariant());
     d->connection = std::move(connection);
     d->statement = std::move(statement);
     d->database = &database;
@@ -145,14 +147,14 @@ void Query::open() {
 void Query::fetchNext() {
     if (!d->statement)
         return;
-    if (!d->statement->next()) {
+    RowWriter writer(d->rows);
+    d->rows.beginRow();
+    if (!d->statement->fetch(writer)) {
         // Every row is in the store now; let the server release the cursor.
         d->statement.reset();
         return;
     }
-    for (size_t column = 0; column < d->current.size(); ++column)
-        d->current[column] = d->statement->value(int(column));
-    d->rows.append(d->current);
+    d->rows.finishRow();
     d->row = d->rows.rowCount() - 1;
 }
 
@@ -163,7 +165,6 @@ void Query::close() {
     d->statement.reset();
     d->connection.reset();
     d->rows.reset(0);
-    d->current.clear();
     d->columns.clear();
     d->captions.clear();
     d->indexByName.clear();
@@ -202,7 +203,6 @@ void Query::first() {
         return;
     }
     d->row = 0;
-    d->rows.read(0, d->current);
     d->eof = false;
     emit moved();
 }
@@ -216,7 +216,7 @@ void Query::next() {
         return;
     const int before = d->row;
     if (d->row + 1 < d->rows.rowCount())
-        d->rows.read(++d->row, d->current);
+        ++d->row;
     else
         fetchNext();
     if (d->row == before)
@@ -239,7 +239,6 @@ void Query::gotoBookmark(const Bookmark& bookmark) {
     if (d->editing)
         post();
     d->row = bookmark.row;
-    d->rows.read(d->row, d->current);
     d->eof = false;
     emit moved();
 }
@@ -251,7 +250,7 @@ int Query::fieldCount() const { return int(d->columns.size()); }
 void Query::checkField(int index) const {
     if (!d->active)
         fail(QStringLiteral("Cannot perform this operation on a closed dataset"));
-    if (index < 0 || index >= fieldCount())
+    if (index < 0 || size_t(index) >= d->columns.size())
         fail(QStringLiteral("Field index out of range (%1)").arg(index));
 }
 
@@ -269,9 +268,14 @@ Field Query::fieldByName(const QString& name) const {
     return field(index);
 }
 
-const QVariant& Query::currentValue(int index) const {
-    checkField(index);
-    return d->editing ? d->editBuffer[size_t(index)] : d->current[size_t(index)];
+detail::StoredValue Query::currentValue(int index) const {
+    if (!d->active || index < 0 || size_t(index) >= d->columns.size())
+        checkField(index);
+    if (d->editing)
+        return d->editRow.value(0, index);
+    if (d->row < 0)
+        return {};
+    return d->rows.value(d->row, index);
 }
 
 FieldType Query::columnType(int index) const {
@@ -313,7 +317,9 @@ void Query::edit() {
         fail(QStringLiteral("Cannot perform this operation on an empty dataset"));
     if (d->editing)
         return;
-    d->editBuffer = d->current;
+    d->editValues = d->rows.read(d->row);
+    d->editRow.reset(fieldCount());
+    d->editRow.append(d->editValues);
     d->editing = true;
 }
 
@@ -325,21 +331,23 @@ void Query::checkEditing() const {
 void Query::setEditValue(int index, const QVariant& value) {
     checkField(index);
     checkEditing();
-    d->editBuffer[size_t(index)] = value;
+    d->editValues[size_t(index)] = value;
+    d->editRow.reset(fieldCount());
+    d->editRow.append(d->editValues);
 }
 
 void Query::post() {
     if (!d->editing)
         fail(QStringLiteral("Dataset not in edit or insert mode"));
-    d->rows.replace(d->row, d->editBuffer);
-    d->current.swap(d->editBuffer);
+    d->rows.replace(d->row, d->editValues);
     leaveEditMode();
     emit dataChanged();
 }
 
 void Query::leaveEditMode() {
     d->editing = false;
-    d->editBuffer.clear();
+    d->editValues.clear();
+    d->editRow.reset(0);
 }
 
 void Query::setAfterOpen(std::function<void(Query&)> callback) { d->afterOpen = std::move(callback); }

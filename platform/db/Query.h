@@ -21,6 +21,10 @@
 
 namespace db {
 
+namespace detail {
+struct StoredValue;
+}
+
 // A position in an open query. Null when taken from a closed or empty query.
 struct Bookmark {
     int row = -1;
@@ -101,7 +105,8 @@ private:
     friend class Field;
     struct Private;
 
-    const QVariant& currentValue(int index) const;
+    // The value at the current row, or in the edited row while editing; valid until the cursor moves.
+    detail::StoredValue currentValue(int index) const;
     FieldType columnType(int index) const;
     QString columnName(int index) const;
     QString columnCaption(int index) const;

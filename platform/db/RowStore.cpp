@@ -1,59 +1,156 @@
 #include "RowStore_p.h"
 
 #include "db/DatabaseError.h"
+#include "db/RowWriter.h"
 
-#include <QDateTime>
+#include <sys/mman.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <limits>
+#include <new>
 
 namespace db::detail {
 
 namespace {
 constexpr qint64 secondsPerDay = 86400;
+constexpr qsizetype cellBytes = sizeof(qint64);
+// Blocks start small, for the many queries that return a handful of rows, and double up to the
+// size of a huge page. A large result then costs one page fault per 2 MiB instead of one per
+// 4 KiB, which on a walk of a million rows is most of what storing them costs; no record is
+// ever copied.
+constexpr qsizetype firstBlockBytes = 4096;
+constexpr qsizetype largestBlockBytes = qsizetype(2) << 20;
+
+qsizetype aligned(qsizetype bytes, qsizetype alignment) { return (bytes + alignment - 1) / alignment * alignment; }
+
+struct Span {
+    std::uint32_t offset;
+    std::uint32_t size;
+};
+} // namespace
+
+QString StoredValue::text() const {
+    if (kind == ValueKind::Utf8)
+        return QString::fromUtf8(data, size);
+    if (kind == ValueKind::Utf16)
+        return QString(reinterpret_cast<const QChar*>(data), size / qsizetype(sizeof(QChar)));
+    return {};
 }
+
+QDateTime StoredValue::dateTime() const {
+    // Day and second of the day rather than an instant: no time-zone lookup on the way in or out,
+    // and the wall-clock value the server sent is what comes back.
+    return QDateTime(QDate::fromJulianDay(integer / secondsPerDay),
+                     QTime::fromMSecsSinceStartOfDay(int(integer % secondsPerDay) * 1000));
+}
+
+QVariant StoredValue::toVariant() const {
+    switch (kind) {
+    case ValueKind::Null:
+        return {};
+    case ValueKind::Integer:
+        return QVariant(qlonglong(integer));
+    case ValueKind::Float:
+        return QVariant(number);
+    case ValueKind::DateTime:
+        return QVariant(dateTime());
+    case ValueKind::Utf8:
+    case ValueKind::Utf16:
+        return QVariant(text());
+    case ValueKind::Bytes:
+        return QVariant(QByteArray(data, size));
+    case ValueKind::Boxed:
+        return *boxed;
+    }
+    return {};
+}
+
+qint64 RowStore::dateTimeStamp(const QDate& date, int secondOfDay) {
+    return date.toJulianDay() * secondsPerDay + secondOfDay;
+}
+
+void RowStore::FreeBlock::operator()(void* block) const { std::free(block); }
 
 void RowStore::reset(int columnCount) {
     columnCount_ = columnCount;
+    kindBytes_ = aligned(columnCount, cellBytes);
+    fixedBytes_ = kindBytes_ + cellBytes * columnCount;
+    blocks_.clear();
+    blocks_.shrink_to_fit();
+    index_.clear();
+    index_.shrink_to_fit();
     rowCount_ = 0;
-    cells_.clear();
-    kinds_.clear();
-    text_.clear();
-    bytes_.clear();
     boxed_.clear();
+    used_ = end_ = record_ = write_ = nullptr;
+    column_ = 0;
 }
 
-void RowStore::append(const std::vector<QVariant>& row) {
-    const size_t base = size_t(rowCount_) * size_t(columnCount_);
-    cells_.resize(base + size_t(columnCount_));
-    kinds_.resize(base + size_t(columnCount_));
-    for (int column = 0; column < columnCount_; ++column)
-        store(base + size_t(column), row[size_t(column)]);
-    ++rowCount_;
+void RowStore::newBlock(qsizetype minimum) {
+    const qsizetype previous = blocks_.empty() ? firstBlockBytes / 2 : end_ - blocks_.back().get();
+    const qsizetype bytes = aligned(std::max(std::min(previous * 2, largestBlockBytes), minimum), cellBytes);
+    // Left uninitialised: every byte of a record is written before it is read.
+    const bool huge = bytes >= largestBlockBytes;
+    void* block = nullptr;
+    if (posix_memalign(&block, size_t(huge ? largestBlockBytes : cellBytes), size_t(bytes)) != 0)
+        throw std::bad_alloc();
+    blocks_.emplace_back(static_cast<char*>(block));
+    if (huge)
+        madvise(block, size_t(bytes), MADV_HUGEPAGE); // only advice: without huge pages it still works
+    used_ = blocks_.back().get();
+    end_ = used_ + bytes;
 }
 
-void RowStore::replace(int row, const std::vector<QVariant>& values) {
-    const size_t base = size_t(row) * size_t(columnCount_);
-    for (int column = 0; column < columnCount_; ++column)
-        store(base + size_t(column), values[size_t(column)]);
+void RowStore::beginRow() {
+    if (end_ - used_ < fixedBytes_)
+        newBlock(fixedBytes_);
+    record_ = used_;
+    write_ = record_ + fixedBytes_;
+    column_ = 0;
 }
 
-void RowStore::read(int row, std::vector<QVariant>& out) const {
-    out.resize(size_t(columnCount_));
-    const size_t base = size_t(row) * size_t(columnCount_);
-    for (int column = 0; column < columnCount_; ++column)
-        out[size_t(column)] = load(base + size_t(column));
+void RowStore::reserve(qsizetype bytes) {
+    if (end_ - write_ >= bytes)
+        return;
+    // The row so far moves to a block with room for it; the tail of the old block stays unused.
+    const qsizetype written = write_ - record_;
+    const char* from = record_;
+    newBlock(written + bytes);
+    std::memcpy(used_, from, size_t(written));
+    record_ = used_;
+    write_ = record_ + written;
 }
 
-std::uint32_t RowStore::arenaOffset(size_t size, size_t length) const {
-    if (size + length > std::numeric_limits<std::uint32_t>::max())
-        throw DatabaseError(QStringLiteral("The result set is too large to keep in memory"));
-    return std::uint32_t(size);
+void RowStore::tooManyValues() const {
+    throw DatabaseError(QStringLiteral("The driver returned more values than the statement has columns"));
 }
 
-void RowStore::store(size_t at, const QVariant& value) {
-    Cell& cell = cells_[at];
+void RowStore::putFloat(double value) {
+    char* at = nextColumn(ValueKind::Float);
+    std::memcpy(at, &value, sizeof value);
+}
+
+void RowStore::spanned(ValueKind kind, const char* data, qsizetype size, qsizetype alignment) {
+    reserve(size + alignment - 1);
+    const qsizetype offset = aligned(write_ - record_, alignment);
+    if (qint64(offset) + qint64(size) > qint64(std::numeric_limits<std::uint32_t>::max()))
+        throw DatabaseError(QStringLiteral("A row of the result is too large to keep in memory"));
+    const Span span{std::uint32_t(offset), std::uint32_t(size)};
+    if (size > 0)
+        std::memcpy(record_ + offset, data, size_t(size));
+    write_ = record_ + offset + size;
+    char* at = nextColumn(kind);
+    std::memcpy(at, &span, sizeof span);
+}
+
+void RowStore::putUtf16(const QString& text) {
+    spanned(ValueKind::Utf16, reinterpret_cast<const char*>(text.utf16()), text.size() * qsizetype(sizeof(QChar)),
+            qsizetype(sizeof(QChar)));
+}
+
+void RowStore::put(const QVariant& value) {
     if (value.isNull()) {
-        kinds_[at] = Null;
+        putNull();
         return;
     }
     switch (value.typeId()) {
@@ -62,68 +159,115 @@ void RowStore::store(size_t at, const QVariant& value) {
     case QMetaType::UInt:
     case QMetaType::Short:
     case QMetaType::UShort:
-        kinds_[at] = Integer;
-        cell.integer = value.toLongLong();
+        putInteger(value.toLongLong());
         return;
     case QMetaType::Double:
     case QMetaType::Float:
-        kinds_[at] = Float;
-        cell.number = value.toDouble();
+        putFloat(value.toDouble());
         return;
     case QMetaType::QDateTime: {
-        // Day number and second of the day rather than an epoch instant: no time-zone lookup on
-        // the way in or out, and the wall-clock value the server sent is what comes back.
         const QDateTime dateTime = value.toDateTime();
-        kinds_[at] = DateTime;
-        cell.integer = dateTime.date().toJulianDay() * secondsPerDay + dateTime.time().msecsSinceStartOfDay() / 1000;
+        if (dateTime.isValid())
+            putDateTime(dateTimeStamp(dateTime.date(), dateTime.time().msecsSinceStartOfDay() / 1000));
+        else
+            putNull();
         return;
     }
-    case QMetaType::QString: {
-        const QString text = value.toString();
-        const auto length = size_t(text.size());
-        cell.span = {arenaOffset(text_.size(), length), std::uint32_t(length)};
-        const auto* data = reinterpret_cast<const char16_t*>(text.utf16());
-        text_.insert(text_.end(), data, data + length);
-        kinds_[at] = Text;
+    case QMetaType::QDate:
+        if (value.toDate().isValid())
+            putDateTime(dateTimeStamp(value.toDate(), 0));
+        else
+            putNull();
         return;
-    }
+    case QMetaType::QString:
+        putUtf16(value.toString());
+        return;
     case QMetaType::QByteArray: {
         const QByteArray blob = value.toByteArray();
-        const auto length = size_t(blob.size());
-        cell.span = {arenaOffset(size_t(bytes_.size()), length), std::uint32_t(length)};
-        bytes_.append(blob);
-        kinds_[at] = Bytes;
+        putBytes(blob.constData(), blob.size());
         return;
     }
     default:
-        cell.span = {std::uint32_t(boxed_.size()), 0};
         boxed_.push_back(value);
-        kinds_[at] = Boxed;
+        fixed(ValueKind::Boxed, qint64(boxed_.size() - 1));
         return;
     }
 }
 
-QVariant RowStore::load(size_t at) const {
-    const Cell& cell = cells_[at];
-    switch (kinds_[at]) {
-    case Integer:
-        return QVariant(qlonglong(cell.integer));
-    case Float:
-        return QVariant(cell.number);
-    case DateTime: {
-        const qint64 day = cell.integer / secondsPerDay;
-        const int second = int(cell.integer % secondsPerDay);
-        return QVariant(QDateTime(QDate::fromJulianDay(day), QTime(0, 0).addSecs(second)));
+const char* RowStore::finishRecord() {
+    if (column_ != columnCount_)
+        throw DatabaseError(QStringLiteral("The driver returned %1 values for %2 columns").arg(column_).arg(columnCount_));
+    used_ = record_ + aligned(write_ - record_, cellBytes);
+    return record_;
+}
+
+void RowStore::finishRow() {
+    const char* record = finishRecord();
+    const size_t slot = size_t(rowCount_) % indexSegmentRows;
+    if (slot == 0) {
+        const qsizetype bytes = qsizetype(indexSegmentRows * sizeof(const char*));
+        if (end_ - used_ < bytes)
+            newBlock(bytes);
+        index_.push_back(reinterpret_cast<const char**>(used_));
+        used_ += bytes;
     }
-    case Text:
-        return QVariant(QString(reinterpret_cast<const QChar*>(text_.data() + cell.span.offset), qsizetype(cell.span.length)));
-    case Bytes:
-        return QVariant(bytes_.mid(qsizetype(cell.span.offset), qsizetype(cell.span.length)));
-    case Boxed:
-        return boxed_[cell.span.offset];
-    default:
-        return QVariant();
+    index_.back()[slot] = record;
+    ++rowCount_;
+}
+
+void RowStore::append(const std::vector<QVariant>& values) {
+    beginRow();
+    for (const QVariant& value : values)
+        put(value);
+    finishRow();
+}
+
+void RowStore::replace(int row, const std::vector<QVariant>& values) {
+    beginRow();
+    for (const QVariant& value : values)
+        put(value);
+    index_[size_t(row) / indexSegmentRows][size_t(row) % indexSegmentRows] = finishRecord();
+}
+
+void RowStore::spanOf(StoredValue& value, const char* record, const char* cell) const {
+    if (value.kind == ValueKind::Boxed) {
+        qint64 at;
+        std::memcpy(&at, cell, sizeof at);
+        value.boxed = &boxed_[size_t(at)];
+        return;
     }
+    Span span;
+    std::memcpy(&span, cell, sizeof span);
+    value.data = record + span.offset;
+    value.size = qsizetype(span.size);
+}
+
+std::vector<QVariant> RowStore::read(int row) const {
+    std::vector<QVariant> values;
+    values.reserve(size_t(columnCount_));
+    for (int column = 0; column < columnCount_; ++column)
+        values.push_back(value(row, column).toVariant());
+    return values;
 }
 
 } // namespace db::detail
+
+namespace db {
+
+void RowWriter::null() { store_.putNull(); }
+void RowWriter::integer(qint64 value) { store_.putInteger(value); }
+void RowWriter::number(double value) { store_.putFloat(value); }
+
+void RowWriter::dateTime(const QDate& date, int secondOfDay) {
+    if (date.isValid())
+        store_.putDateTime(detail::RowStore::dateTimeStamp(date, secondOfDay));
+    else
+        store_.putNull();
+}
+
+void RowWriter::text(const char* utf8, qsizetype size) { store_.putUtf8(utf8, size); }
+void RowWriter::text(const QString& value) { store_.putUtf16(value); }
+void RowWriter::bytes(const char* data, qsizetype size) { store_.putBytes(data, size); }
+void RowWriter::value(const QVariant& value) { store_.put(value); }
+
+} // namespace db
