@@ -7,14 +7,10 @@
 #include <QVBoxLayout>
 
 TF_Global_Form5::TF_Global_Form5(QWidget* parent)
-    : QDialog(parent)
-    , Panel_ToolBar(new ui::ToolStrip(this))
-    , Panel_TopToolBar(Panel_ToolBar->topSpacer())
-    , ToolBar1(Panel_ToolBar->bar())
-    , Panel_Separator_1(Panel_ToolBar->addSpacer(QStringLiteral("Panel_Separator_1"), 1))
-    , Bevel_Panel(Panel_ToolBar->bottomLine())
-    , workLayout_(new QVBoxLayout)
-{
+    : QDialog(parent), Panel_ToolBar(new ui::ToolStrip(this)), Panel_TopToolBar(Panel_ToolBar->topSpacer()),
+      ToolBar1(Panel_ToolBar->bar()),
+      Panel_Separator_1(Panel_ToolBar->addSpacer(QStringLiteral("Panel_Separator_1"), 1)),
+      Bevel_Panel(Panel_ToolBar->bottomLine()), workLayout_(new QVBoxLayout) {
     setWindowTitle(QStringLiteral("<Inserir um Título>"));
     Panel_ToolBar->setObjectName(QStringLiteral("Panel_ToolBar"));
     Panel_TopToolBar->setObjectName(QStringLiteral("Panel_TopToolBar"));
@@ -36,8 +32,7 @@ TF_Global_Form5::TF_Global_Form5(QWidget* parent)
     setFixedSize(398, 210);
 }
 
-void TF_Global_Form5::keyPressEvent(QKeyEvent* event)
-{
+void TF_Global_Form5::keyPressEvent(QKeyEvent* event) {
     // Not QDialog's: Enter must not press a default button behind the grid's back, and Esc closes
     // only where a form binds it (the "&Sair" menu item).
     QWidget::keyPressEvent(event);

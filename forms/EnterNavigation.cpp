@@ -6,8 +6,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
-void applyEnterRule(QChar& key, QWidget* focused, const std::function<void()>& moveToNextControl)
-{
+void applyEnterRule(QChar& key, QWidget* focused, const std::function<void()>& moveToNextControl) {
     if (key != QChar(ui::chars::Enter))
         return;
     if (auto* grid = qobject_cast<ui::DataGrid*>(focused)) {

@@ -1,7 +1,7 @@
 #include "forms/NumEdit.h"
 
-#include "forms/NumberText.h"
 #include "db/FormatSettings.h"
+#include "forms/NumberText.h"
 #include "ui/Guard.h"
 #include "ui/MessageHub.h"
 #include "ui/TypedCharacter.h"
@@ -24,13 +24,11 @@ constexpr int horizontalMargin = 2;
 // testing them could throw the focus back and forth.
 QPointer<TNumEdit> fieldTakingFocusBack;
 
-bool isWindowSwitch(Qt::FocusReason reason)
-{
+bool isWindowSwitch(Qt::FocusReason reason) {
     return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
 }
 
-Qt::Alignment qtAlignment(TNumEdit::TAlignment alignment)
-{
+Qt::Alignment qtAlignment(TNumEdit::TAlignment alignment) {
     switch (alignment) {
     case TNumEdit::TAlignment::Left:
         return Qt::AlignLeft | Qt::AlignVCenter;
@@ -42,21 +40,17 @@ Qt::Alignment qtAlignment(TNumEdit::TAlignment alignment)
     return Qt::AlignRight | Qt::AlignVCenter;
 }
 
-bool isDigit(QChar c)
-{
+bool isDigit(QChar c) {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
 } // namespace
 
-TNumEdit::TNumEdit(QWidget* parent)
-    : QLineEdit(parent)
-{
+TNumEdit::TNumEdit(QWidget* parent) : QLineEdit(parent) {
     QLineEdit::setAlignment(qtAlignment(FAlignment));
 }
 
-void TNumEdit::setAlignment(TAlignment alignment)
-{
+void TNumEdit::setAlignment(TAlignment alignment) {
     if (alignment == FAlignment)
         return;
     FAlignment = alignment;
@@ -64,8 +58,7 @@ void TNumEdit::setAlignment(TAlignment alignment)
     selectAllIfFocused();
 }
 
-void TNumEdit::setDecimals(quint8 decimals)
-{
+void TNumEdit::setDecimals(quint8 decimals) {
     const long double value = Value();
     FDecimals = decimals;
     setText(plainText(value));
@@ -73,64 +66,54 @@ void TNumEdit::setDecimals(quint8 decimals)
     update();
 }
 
-void TNumEdit::setShowSeparator(bool show)
-{
+void TNumEdit::setShowSeparator(bool show) {
     if (show == FShowSeparator)
         return;
     FShowSeparator = show;
     update();
 }
 
-long double TNumEdit::Value() const
-{
+long double TNumEdit::Value() const {
     return parseNumberText(text(), db::formatSettings().decimalSeparator);
 }
 
-void TNumEdit::setValue(long double value)
-{
+void TNumEdit::setValue(long double value) {
     setText(plainText(value));
     selectAllIfFocused();
     update();
 }
 
-QString TNumEdit::plainText(long double value) const
-{
+QString TNumEdit::plainText(long double value) const {
     return formatNumberText(value, FDecimals, db::formatSettings().decimalSeparator);
 }
 
-QString TNumEdit::formattedText() const
-{
+QString TNumEdit::formattedText() const {
     const db::FormatSettings& settings = db::formatSettings();
     return formatNumberText(Value(), FDecimals, settings.decimalSeparator,
                             FShowSeparator ? settings.thousandSeparator : QChar());
 }
 
-void TNumEdit::selectAllIfFocused()
-{
+void TNumEdit::selectAllIfFocused() {
     if (hasFocus())
         selectAll();
 }
 
-bool TNumEdit::allSelected() const
-{
+bool TNumEdit::allSelected() const {
     // An empty text counts as wholly selected.
     return selectedText().size() == text().size();
 }
 
-int TNumEdit::caret() const
-{
+int TNumEdit::caret() const {
     return hasSelectedText() ? selectionStart() : cursorPosition();
 }
 
 // ---- typing ----
 
-void TNumEdit::keyPressEvent(QKeyEvent* event)
-{
+void TNumEdit::keyPressEvent(QKeyEvent* event) {
     ui::guarded([&] { KeyPress(*event); });
 }
 
-void TNumEdit::KeyPress(QKeyEvent& event)
-{
+void TNumEdit::KeyPress(QKeyEvent& event) {
     QChar key = ui::typedCharacter(event);
     if (key.isNull() || isReadOnly()) {
         // Moving keys and Delete type nothing; a read-only field only copies.
@@ -156,19 +139,18 @@ void TNumEdit::KeyPress(QKeyEvent& event)
     event.accept();
 }
 
-QChar TNumEdit::filterKey(QChar key)
-{
+QChar TNumEdit::filterKey(QChar key) {
     const QChar separator = db::formatSettings().decimalSeparator;
     const QChar minus = QLatin1Char('-');
     if (key == QLatin1Char(',') || key == QLatin1Char('.'))
         key = separator;
     const char16_t code = key.unicode();
-    const bool accepted = code == ui::chars::CtrlC || code == ui::chars::Backspace || code == ui::chars::CtrlV
-        || code == ui::chars::CtrlX || key == separator || key == minus || isDigit(key);
+    const bool accepted = code == ui::chars::CtrlC || code == ui::chars::Backspace || code == ui::chars::CtrlV ||
+                          code == ui::chars::CtrlX || key == separator || key == minus || isDigit(key);
     const long double value = Value();
     // Nothing may be typed in front of the sign; the separator needs decimals to go in front of.
-    if (!accepted || (value < 0 && caret() == 0 && !hasSelectedText() && key != minus)
-        || (key == separator && FDecimals == 0)) {
+    if (!accepted || (value < 0 && caret() == 0 && !hasSelectedText() && key != minus) ||
+        (key == separator && FDecimals == 0)) {
         ui::beep();
         return {};
     }
@@ -201,8 +183,8 @@ QChar TNumEdit::filterKey(QChar key)
     }
 
     const int separatorAt = text().indexOf(separator);
-    if (isDigit(key) && separatorAt >= 0 && cursorPosition() > separatorAt && !hasSelectedText()
-        && text().size() - separatorAt - 1 >= FDecimals) {
+    if (isDigit(key) && separatorAt >= 0 && cursorPosition() > separatorAt && !hasSelectedText() &&
+        text().size() - separatorAt - 1 >= FDecimals) {
         // The decimals are full: a digit typed among them overwrites, one typed at the end is refused.
         const int position = cursorPosition();
         if (position >= text().size()) {
@@ -215,8 +197,7 @@ QChar TNumEdit::filterKey(QChar key)
     return key;
 }
 
-void TNumEdit::typeKey(QChar key, QKeyEvent& event)
-{
+void TNumEdit::typeKey(QChar key, QKeyEvent& event) {
     if (key == ui::typedCharacter(event)) {
         QLineEdit::keyPressEvent(&event);
         return;
@@ -241,23 +222,20 @@ void TNumEdit::typeKey(QChar key, QKeyEvent& event)
     }
 }
 
-QRect TNumEdit::textArea() const
-{
+QRect TNumEdit::textArea() const {
     QStyleOptionFrame option;
     initStyleOption(&option);
     return style()->subElementRect(QStyle::SE_LineEditContents, &option, this).marginsRemoved(textMargins());
 }
 
-bool TNumEdit::fits(const QString& candidate) const
-{
+bool TNumEdit::fits(const QString& candidate) const {
     const int room = textArea().width() - 2 * horizontalMargin - 1; // one pixel for the caret
     return fontMetrics().horizontalAdvance(candidate) <= room;
 }
 
 // ---- focus and mouse ----
 
-void TNumEdit::focusInEvent(QFocusEvent* event)
-{
+void TNumEdit::focusInEvent(QFocusEvent* event) {
     // Coming back from another window is no entry, but the field that has the focus when its window
     // first opens is entered like any other.
     if ((fieldTakingFocusBack && fieldTakingFocusBack != this) || (isWindowSwitch(event->reason()) && entered_)) {
@@ -273,13 +251,11 @@ void TNumEdit::focusInEvent(QFocusEvent* event)
     selectOnMousePress_ = event->reason() == Qt::MouseFocusReason;
 }
 
-void TNumEdit::DoEnter()
-{
+void TNumEdit::DoEnter() {
     emit OnEnter(this);
 }
 
-void TNumEdit::focusOutEvent(QFocusEvent* event)
-{
+void TNumEdit::focusOutEvent(QFocusEvent* event) {
     selectOnMousePress_ = false;
     if (isWindowSwitch(event->reason()) || fieldTakingFocusBack) {
         QLineEdit::focusOutEvent(event);
@@ -288,16 +264,14 @@ void TNumEdit::focusOutEvent(QFocusEvent* event)
     ui::guarded([&] { DoExit(event); });
 }
 
-bool TNumEdit::inRange() const
-{
+bool TNumEdit::inRange() const {
     if (FMaxValue == 0 && FMinValue == 0)
         return true;
     const long double value = Value();
     return FMinValue <= value && value <= FMaxValue;
 }
 
-void TNumEdit::DoExit(QFocusEvent* event)
-{
+void TNumEdit::DoExit(QFocusEvent* event) {
     if (inRange()) {
         entered_ = false;
         update();
@@ -322,8 +296,7 @@ void TNumEdit::DoExit(QFocusEvent* event)
     });
 }
 
-void TNumEdit::mousePressEvent(QMouseEvent* event)
-{
+void TNumEdit::mousePressEvent(QMouseEvent* event) {
     QLineEdit::mousePressEvent(event);
     // The click that brought the focus selects everything; later clicks place the caret.
     if (selectOnMousePress_) {
@@ -334,8 +307,7 @@ void TNumEdit::mousePressEvent(QMouseEvent* event)
 
 // ---- painting ----
 
-void TNumEdit::paintEvent(QPaintEvent* event)
-{
+void TNumEdit::paintEvent(QPaintEvent* event) {
     if (hasFocus()) {
         QLineEdit::paintEvent(event);
         return;

@@ -71,5 +71,4 @@ private:
     bool FShowSeparator = true;
     bool selectOnMousePress_ = false;
     bool entered_ = false; // between an entry and an exit that passed the range check
-
 };

@@ -5,8 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-long double parseNumberText(const QString& text, QChar decimalSeparator)
-{
+long double parseNumberText(const QString& text, QChar decimalSeparator) {
     std::string accumulator = "0";
     bool separatorTaken = false;
     for (const QChar c : text) {
@@ -23,14 +22,14 @@ long double parseNumberText(const QString& text, QChar decimalSeparator)
     return number;
 }
 
-QString formatNumberText(long double value, int decimals, QChar decimalSeparator, QChar thousandSeparator)
-{
+QString formatNumberText(long double value, int decimals, QChar decimalSeparator, QChar thousandSeparator) {
     char buffer[128];
     const int length = std::snprintf(buffer, sizeof buffer, "%.*Lf", decimals, value);
     QString plain = QString::fromLatin1(buffer, length < int(sizeof buffer) ? length : int(sizeof buffer) - 1);
     // A tiny negative value rounded to zero must not keep its sign.
-    if (plain.startsWith(QLatin1Char('-'))
-        && std::none_of(plain.cbegin(), plain.cend(), [](QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('9'); }))
+    if (plain.startsWith(QLatin1Char('-')) && std::none_of(plain.cbegin(), plain.cend(), [](QChar c) {
+            return c >= QLatin1Char('1') && c <= QLatin1Char('9');
+        }))
         plain.remove(0, 1);
     const bool negative = plain.startsWith(QLatin1Char('-'));
     const int digitsStart = negative ? 1 : 0;

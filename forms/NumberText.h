@@ -9,5 +9,4 @@
 long double parseNumberText(const QString& text, QChar decimalSeparator);
 
 // Fixed point with exactly `decimals` decimals, optionally grouped in thousands.
-QString formatNumberText(long double value, int decimals, QChar decimalSeparator,
-                         QChar thousandSeparator = QChar());
+QString formatNumberText(long double value, int decimals, QChar decimalSeparator, QChar thousandSeparator = QChar());

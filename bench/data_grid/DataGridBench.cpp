@@ -15,8 +15,7 @@ namespace {
 
 constexpr int RowCount = 100000;
 
-void GridOpensAndDrawsFirstScreen(benchmark::State& state)
-{
+void GridOpensAndDrawsFirstScreen(benchmark::State& state) {
     support::GeneratedRows rows(RowCount);
     auto query = rows.query();
     db::DataSource source;
@@ -34,8 +33,7 @@ void GridOpensAndDrawsFirstScreen(benchmark::State& state)
 }
 BENCHMARK(GridOpensAndDrawsFirstScreen)->Unit(benchmark::kMillisecond);
 
-void QueryReadsEveryRow(benchmark::State& state)
-{
+void QueryReadsEveryRow(benchmark::State& state) {
     support::GeneratedRows rows(RowCount);
     auto query = rows.query();
     for (auto _ : state) {
@@ -54,8 +52,7 @@ BENCHMARK(QueryReadsEveryRow)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -10,10 +10,7 @@
 
 namespace ui {
 
-DataGrid::DataGrid(QWidget* parent)
-    : QTableView(parent)
-    , model_(new DataGridModel(this))
-{
+DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new DataGridModel(this)) {
     setModel(model_);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -45,41 +42,34 @@ DataGrid::DataGrid(QWidget* parent)
 
 DataGrid::~DataGrid() = default;
 
-db::DataSource* DataGrid::dataSource() const
-{
+db::DataSource* DataGrid::dataSource() const {
     return model_->dataSource();
 }
 
-void DataGrid::setDataSource(db::DataSource* source)
-{
+void DataGrid::setDataSource(db::DataSource* source) {
     model_->setDataSource(source);
 }
 
-int DataGrid::columnCount() const
-{
+int DataGrid::columnCount() const {
     return model_->columnCount();
 }
 
-QString DataGrid::fieldName(int column) const
-{
+QString DataGrid::fieldName(int column) const {
     db::Query* query = model_->query();
     if (!query || !query->active() || column < 0 || column >= model_->columnCount())
         return {};
     return query->field(column).fieldName();
 }
 
-QString DataGrid::title(int column) const
-{
+QString DataGrid::title(int column) const {
     return model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
 }
 
-int DataGrid::selectedIndex() const
-{
+int DataGrid::selectedIndex() const {
     return qMax(0, currentIndex().column());
 }
 
-void DataGrid::setSelectedIndex(int column)
-{
+void DataGrid::setSelectedIndex(int column) {
     if (column < 0 || column >= model_->columnCount())
         return;
     const int row = qMax(0, currentIndex().row());
@@ -89,16 +79,14 @@ void DataGrid::setSelectedIndex(int column)
     selectionModel()->setCurrentIndex(model_->index(row, column), flags);
 }
 
-void DataGrid::setMultiSelect(bool enabled)
-{
+void DataGrid::setMultiSelect(bool enabled) {
     multiSelect_ = enabled;
     clearSelection();
     setSelectionBehavior(enabled ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
     setSelectionMode(enabled ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
 }
 
-std::vector<db::Bookmark> DataGrid::selectedRows() const
-{
+std::vector<db::Bookmark> DataGrid::selectedRows() const {
     std::vector<db::Bookmark> rows;
     db::Query* query = model_->query();
     if (!multiSelect_ || !query || !query->active() || query->isEmpty())
@@ -110,8 +98,7 @@ std::vector<db::Bookmark> DataGrid::selectedRows() const
     return rows;
 }
 
-void DataGrid::followQuery()
-{
+void DataGrid::followQuery() {
     const int row = model_->currentRow();
     if (row < 0 || row >= model_->rowCount())
         return;
@@ -122,8 +109,7 @@ void DataGrid::followQuery()
     selectionModel()->setCurrentIndex(target, flags);
 }
 
-void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
-{
+void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);
     if (current.isValid() && current.row() != model_->currentRow())
         guarded([&] { model_->moveTo(current.row()); });

@@ -14,15 +14,10 @@ constexpr size_t CachedRows = 2048;
 // the user put it.
 class ReadAway {
 public:
-    ReadAway(db::Query& query, bool& ownMove)
-        : query_(query)
-        , ownMove_(ownMove)
-        , back_(query.getBookmark())
-    {
+    ReadAway(db::Query& query, bool& ownMove) : query_(query), ownMove_(ownMove), back_(query.getBookmark()) {
         ownMove_ = true;
     }
-    ~ReadAway()
-    {
+    ~ReadAway() {
         try {
             query_.gotoBookmark(back_);
         } catch (...) {
@@ -39,13 +34,9 @@ private:
 
 } // namespace
 
-DataGridModel::DataGridModel(QObject* parent)
-    : QAbstractTableModel(parent)
-{
-}
+DataGridModel::DataGridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void DataGridModel::setDataSource(db::DataSource* source)
-{
+void DataGridModel::setDataSource(db::DataSource* source) {
     if (source_ == source)
         return;
     if (source_)
@@ -61,21 +52,18 @@ void DataGridModel::setDataSource(db::DataSource* source)
     reload();
 }
 
-db::Query* DataGridModel::query() const
-{
+db::Query* DataGridModel::query() const {
     return source_ ? source_->query() : nullptr;
 }
 
-int DataGridModel::currentRow() const
-{
+int DataGridModel::currentRow() const {
     db::Query* q = query();
     if (!q || !q->active() || q->isEmpty())
         return -1;
     return q->getBookmark().row;
 }
 
-void DataGridModel::reload()
-{
+void DataGridModel::reload() {
     beginResetModel();
     cache_.clear();
     db::Query* q = query();
@@ -91,8 +79,7 @@ void DataGridModel::reload()
     emit cursorMoved();
 }
 
-void DataGridModel::noteRow(int row)
-{
+void DataGridModel::noteRow(int row) {
     db::Query* q = query();
     if (q && q->eof())
         exhausted_ = true;
@@ -106,8 +93,7 @@ void DataGridModel::noteRow(int row)
     }
 }
 
-void DataGridModel::queryMoved()
-{
+void DataGridModel::queryMoved() {
     if (ownMove_)
         return;
     const int row = currentRow();
@@ -121,41 +107,35 @@ void DataGridModel::queryMoved()
     emit cursorMoved();
 }
 
-void DataGridModel::currentRowEdited()
-{
+void DataGridModel::currentRowEdited() {
     const int row = currentRow();
     cache_.erase(row);
     if (row >= 0 && row < known_)
         emit dataChanged(index(row, 0), index(row, columns_ - 1));
 }
 
-void DataGridModel::moveTo(int row)
-{
+void DataGridModel::moveTo(int row) {
     db::Query* q = query();
     if (!q || !q->active() || row < 0 || row >= reached_)
         return;
     q->gotoBookmark(db::Bookmark{row, q->getBookmark().cursor});
 }
 
-int DataGridModel::rowCount(const QModelIndex& parent) const
-{
+int DataGridModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : known_;
 }
 
-int DataGridModel::columnCount(const QModelIndex& parent) const
-{
+int DataGridModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : columns_;
 }
 
-bool DataGridModel::canFetchMore(const QModelIndex& parent) const
-{
+bool DataGridModel::canFetchMore(const QModelIndex& parent) const {
     db::Query* q = query();
     // Moving the cursor would post a row being edited.
     return !parent.isValid() && q && q->active() && !exhausted_ && !q->editing();
 }
 
-void DataGridModel::fetchMore(const QModelIndex& parent)
-{
+void DataGridModel::fetchMore(const QModelIndex& parent) {
     if (!canFetchMore(parent))
         return;
     db::Query& q = *query();
@@ -178,8 +158,7 @@ void DataGridModel::fetchMore(const QModelIndex& parent)
     }
 }
 
-QStringList DataGridModel::readCurrentRow() const
-{
+QStringList DataGridModel::readCurrentRow() const {
     db::Query& q = *query();
     QStringList texts;
     texts.reserve(columns_);
@@ -188,8 +167,7 @@ QStringList DataGridModel::readCurrentRow() const
     return texts;
 }
 
-const QStringList& DataGridModel::rowTexts(int row) const
-{
+const QStringList& DataGridModel::rowTexts(int row) const {
     static const QStringList none;
     const auto cached = cache_.find(row);
     if (cached != cache_.end())
@@ -215,8 +193,7 @@ const QStringList& DataGridModel::rowTexts(int row) const
     return cache_[row] = texts;
 }
 
-QVariant DataGridModel::data(const QModelIndex& index, int role) const
-{
+QVariant DataGridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= known_ || index.column() >= columns_)
         return {};
     if (role == Qt::DisplayRole)
@@ -229,8 +206,7 @@ QVariant DataGridModel::data(const QModelIndex& index, int role) const
     return {};
 }
 
-QVariant DataGridModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
+QVariant DataGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     if (orientation == Qt::Vertical)

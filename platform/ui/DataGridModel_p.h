@@ -54,8 +54,8 @@ private:
 
     QPointer<db::DataSource> source_;
     int columns_ = 0;
-    int known_ = 0;        // rows the view may show
-    int reached_ = 0;      // rows the query has fetched as far as the model knows
+    int known_ = 0;   // rows the view may show
+    int reached_ = 0; // rows the query has fetched as far as the model knows
     bool exhausted_ = true;
     bool ownMove_ = false;
     int indicatorRow_ = -1;

@@ -2,8 +2,7 @@
 
 namespace ui {
 
-void applyFlatButtonStyle(QToolButton& button)
-{
+void applyFlatButtonStyle(QToolButton& button) {
     button.setAutoRaise(true);
     button.setToolButtonStyle(Qt::ToolButtonTextOnly);
     button.setFocusPolicy(Qt::NoFocus);
@@ -15,9 +14,7 @@ void applyFlatButtonStyle(QToolButton& button)
     button.setPalette(palette);
 }
 
-FlatButton::FlatButton(const QString& caption, const QString& hint, QWidget* parent)
-    : QToolButton(parent)
-{
+FlatButton::FlatButton(const QString& caption, const QString& hint, QWidget* parent) : QToolButton(parent) {
     applyFlatButtonStyle(*this);
     setText(caption);
     setToolTip(hint);

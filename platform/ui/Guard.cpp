@@ -10,36 +10,30 @@ namespace ui {
 
 namespace {
 
-void showPlainError(const std::exception& error)
-{
+void showPlainError(const std::exception& error) {
     ui::error(QString::fromUtf8(error.what()));
 }
 
-ExceptionHandler& installedHandler()
-{
+ExceptionHandler& installedHandler() {
     static ExceptionHandler handler;
     return handler;
 }
 
 } // namespace
 
-const char* Abort::what() const noexcept
-{
+const char* Abort::what() const noexcept {
     return "Operation aborted";
 }
 
-void abort()
-{
+void abort() {
     throw Abort();
 }
 
-void setExceptionHandler(ExceptionHandler handler)
-{
+void setExceptionHandler(ExceptionHandler handler) {
     installedHandler() = std::move(handler);
 }
 
-void handleException(const std::exception& error) noexcept
-{
+void handleException(const std::exception& error) noexcept {
     try {
         if (installedHandler())
             installedHandler()(error);
@@ -58,8 +52,7 @@ void handleException(const std::exception& error) noexcept
     }
 }
 
-void guarded(const std::function<void()>& fn) noexcept
-{
+void guarded(const std::function<void()>& fn) noexcept {
     try {
         fn();
     } catch (const Abort&) {

@@ -34,9 +34,7 @@ void handleException(const std::exception& error) noexcept;
 void guarded(const std::function<void()>& fn) noexcept;
 
 namespace detail {
-template <typename F, typename... Args>
-void invokeGuarded(F& f, Args&&... args)
-{
+template <typename F, typename... Args> void invokeGuarded(F& f, Args&&... args) {
     // A slot may take all the signal's arguments or none of them (clicked(bool) into a plain handler).
     if constexpr (std::is_invocable_v<F&, Args...>)
         guarded([&] { f(std::forward<Args>(args)...); });
@@ -47,19 +45,16 @@ void invokeGuarded(F& f, Args&&... args)
 
 // Connects a signal to a functor that runs inside the guard.
 template <typename Sender, typename Signal, typename Functor>
-QMetaObject::Connection connectGuarded(const Sender* sender, Signal signal, const QObject* context, Functor slot)
-{
-    return QObject::connect(sender, signal, context,
-                            [slot = std::move(slot)](auto&&... args) mutable {
-                                detail::invokeGuarded(slot, std::forward<decltype(args)>(args)...);
-                            });
+QMetaObject::Connection connectGuarded(const Sender* sender, Signal signal, const QObject* context, Functor slot) {
+    return QObject::connect(sender, signal, context, [slot = std::move(slot)](auto&&... args) mutable {
+        detail::invokeGuarded(slot, std::forward<decltype(args)>(args)...);
+    });
 }
 
 // Connects a signal to a member function of receiver that runs inside the guard.
 template <typename Sender, typename Signal, typename Receiver, typename R, typename... MemberArgs>
 QMetaObject::Connection connectGuarded(const Sender* sender, Signal signal, Receiver* receiver,
-                                       R (Receiver::*method)(MemberArgs...))
-{
+                                       R (Receiver::*method)(MemberArgs...)) {
     return connectGuarded(sender, signal, receiver, [receiver, method](auto&&... args) {
         if constexpr (sizeof...(args) == sizeof...(MemberArgs))
             (receiver->*method)(std::forward<decltype(args)>(args)...);

@@ -9,15 +9,11 @@
 namespace ui {
 
 KeyPreview::KeyPreview(QWidget* window, Handler handler)
-    : QObject(window)
-    , window_(window)
-    , handler_(std::move(handler))
-{
+    : QObject(window), window_(window), handler_(std::move(handler)) {
     qApp->installEventFilter(this);
 }
 
-bool KeyPreview::eventFilter(QObject* watched, QEvent* event)
-{
+bool KeyPreview::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return false;
     auto* target = static_cast<QWidget*>(watched);

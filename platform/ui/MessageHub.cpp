@@ -13,8 +13,7 @@ namespace {
 
 ModalResponder* currentResponder = nullptr;
 
-QMessageBox::Icon iconOf(MessageKind kind)
-{
+QMessageBox::Icon iconOf(MessageKind kind) {
     switch (kind) {
     case MessageKind::Information:
         return QMessageBox::Information;
@@ -28,10 +27,8 @@ QMessageBox::Icon iconOf(MessageKind kind)
     return QMessageBox::NoIcon;
 }
 
-ModalResult askPerson(const Message& message)
-{
-    QMessageBox box(iconOf(message.kind),
-                    message.caption.isEmpty() ? defaultCaption(message.kind) : message.caption,
+ModalResult askPerson(const Message& message) {
+    QMessageBox box(iconOf(message.kind), message.caption.isEmpty() ? defaultCaption(message.kind) : message.caption,
                     message.text, QMessageBox::NoButton, QApplication::activeWindow());
     std::map<QAbstractButton*, ModalResult> results;
     const auto add = [&](const QString& caption, QMessageBox::ButtonRole role, ModalResult result) {
@@ -65,18 +62,15 @@ ModalResult askPerson(const Message& message)
 
 } // namespace
 
-void setModalResponder(ModalResponder* responder)
-{
+void setModalResponder(ModalResponder* responder) {
     currentResponder = responder;
 }
 
-ModalResponder* modalResponder()
-{
+ModalResponder* modalResponder() {
     return currentResponder;
 }
 
-QString defaultCaption(MessageKind kind)
-{
+QString defaultCaption(MessageKind kind) {
     switch (kind) {
     case MessageKind::Information:
         return QStringLiteral("Informação");
@@ -90,42 +84,35 @@ QString defaultCaption(MessageKind kind)
     return {};
 }
 
-ModalResult showMessage(const Message& message)
-{
+ModalResult showMessage(const Message& message) {
     if (currentResponder)
         return currentResponder->answer(message);
     return askPerson(message);
 }
 
-void information(const QString& text, const QString& caption)
-{
+void information(const QString& text, const QString& caption) {
     showMessage({MessageKind::Information, text, caption, MessageButtons::Ok});
 }
 
-void warning(const QString& text, const QString& caption)
-{
+void warning(const QString& text, const QString& caption) {
     showMessage({MessageKind::Warning, text, caption, MessageButtons::Ok});
 }
 
-void error(const QString& text, const QString& caption)
-{
+void error(const QString& text, const QString& caption) {
     showMessage({MessageKind::Error, text, caption, MessageButtons::Ok});
 }
 
-ModalResult question(const QString& text, const QString& caption, MessageButtons buttons)
-{
+ModalResult question(const QString& text, const QString& caption, MessageButtons buttons) {
     return showMessage({MessageKind::Question, text, caption, buttons});
 }
 
-int showModal(QDialog& dialog)
-{
+int showModal(QDialog& dialog) {
     if (currentResponder)
         return currentResponder->runModal(dialog);
     return dialog.exec();
 }
 
-void beep()
-{
+void beep() {
     if (currentResponder)
         currentResponder->beep();
     else

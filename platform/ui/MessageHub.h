@@ -45,8 +45,7 @@ ModalResult showMessage(const Message& message);
 void information(const QString& text, const QString& caption = {});
 void warning(const QString& text, const QString& caption = {});
 void error(const QString& text, const QString& caption = {});
-ModalResult question(const QString& text, const QString& caption = {},
-                     MessageButtons buttons = MessageButtons::YesNo);
+ModalResult question(const QString& text, const QString& caption = {}, MessageButtons buttons = MessageButtons::YesNo);
 
 // Shows the dialog modally and returns its result code (compare with ModalResult values).
 int showModal(QDialog& dialog);

@@ -4,17 +4,13 @@
 
 namespace ui {
 
-PopupMenu::PopupMenu(QWidget* owner)
-    : QMenu(owner)
-    , owner_(owner)
-{
+PopupMenu::PopupMenu(QWidget* owner) : QMenu(owner), owner_(owner) {
     owner->setContextMenuPolicy(Qt::CustomContextMenu);
     connectGuarded(owner, &QWidget::customContextMenuRequested, this,
                    [this](const QPoint& pos) { popup(owner_->mapToGlobal(pos)); });
 }
 
-QAction* PopupMenu::addItem(const QString& objectName, const QString& caption, const QKeySequence& shortcut)
-{
+QAction* PopupMenu::addItem(const QString& objectName, const QString& caption, const QKeySequence& shortcut) {
     QAction* action = addAction(caption);
     action->setObjectName(objectName);
     action->setShortcut(shortcut);
@@ -22,8 +18,7 @@ QAction* PopupMenu::addItem(const QString& objectName, const QString& caption, c
     return action;
 }
 
-void PopupMenu::bindShortcut(QAction* action)
-{
+void PopupMenu::bindShortcut(QAction* action) {
     // A shortcut only fires while its action sits on a visible widget; the owner carries it, and the
     // context keeps it from firing in other windows the owner opens.
     action->setShortcutContext(Qt::WidgetWithChildrenShortcut);

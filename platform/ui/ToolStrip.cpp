@@ -9,8 +9,7 @@ namespace ui {
 
 namespace {
 
-void paintWhite(QWidget& widget)
-{
+void paintWhite(QWidget& widget) {
     widget.setAutoFillBackground(true);
     QPalette palette = widget.palette();
     palette.setColor(QPalette::Window, Qt::white);
@@ -23,8 +22,7 @@ public:
     explicit BottomLine(QWidget* parent) : QWidget(parent) {}
 
 protected:
-    void paintEvent(QPaintEvent*) override
-    {
+    void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         const int y = height() - 2;
         painter.setPen(palette().color(QPalette::Dark));
@@ -37,12 +35,8 @@ protected:
 } // namespace
 
 ToolStrip::ToolStrip(QWidget* parent)
-    : QWidget(parent)
-    , topSpacer_(new QWidget(this))
-    , bar_(new QWidget(this))
-    , bottomLine_(new BottomLine(this))
-    , barLayout_(new QHBoxLayout(bar_))
-{
+    : QWidget(parent), topSpacer_(new QWidget(this)), bar_(new QWidget(this)), bottomLine_(new BottomLine(this)),
+      barLayout_(new QHBoxLayout(bar_)) {
     paintWhite(*this);
     paintWhite(*topSpacer_);
     paintWhite(*bar_);
@@ -53,22 +47,19 @@ ToolStrip::ToolStrip(QWidget* parent)
     barLayout_->addStretch(1);
 }
 
-void ToolStrip::resizeEvent(QResizeEvent* event)
-{
+void ToolStrip::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     topSpacer_->setGeometry(0, 0, width(), SpacerHeight);
     bar_->setGeometry(0, SpacerHeight, width(), BarHeight);
     bottomLine_->setGeometry(0, height() - LineHeight, width(), LineHeight);
 }
 
-void ToolStrip::addWidget(QWidget* widget)
-{
+void ToolStrip::addWidget(QWidget* widget) {
     // Keep the trailing stretch last so the strip stays packed to the left.
     barLayout_->insertWidget(barLayout_->count() - 1, widget);
 }
 
-FlatButton* ToolStrip::addButton(const QString& objectName, const QString& caption, const QString& hint, int width)
-{
+FlatButton* ToolStrip::addButton(const QString& objectName, const QString& caption, const QString& hint, int width) {
     auto* button = new FlatButton(caption, hint, bar_);
     button->setObjectName(objectName);
     button->setFixedWidth(width);
@@ -76,8 +67,7 @@ FlatButton* ToolStrip::addButton(const QString& objectName, const QString& capti
     return button;
 }
 
-QWidget* ToolStrip::addDivider(const QString& objectName, int width)
-{
+QWidget* ToolStrip::addDivider(const QString& objectName, int width) {
     auto* divider = new QWidget(bar_);
     divider->setObjectName(objectName);
     divider->setFixedSize(width, FlatButton::DefaultHeight);
@@ -85,8 +75,7 @@ QWidget* ToolStrip::addDivider(const QString& objectName, int width)
     return divider;
 }
 
-QWidget* ToolStrip::addSpacer(const QString& objectName, int width)
-{
+QWidget* ToolStrip::addSpacer(const QString& objectName, int width) {
     auto* spacer = new QWidget(bar_);
     spacer->setObjectName(objectName);
     paintWhite(*spacer);

@@ -25,8 +25,7 @@ public:
     QWidget* bar() const { return bar_; }
     QWidget* bottomLine() const { return bottomLine_; }
 
-    FlatButton* addButton(const QString& objectName, const QString& caption, const QString& hint,
-                          int width = 65);
+    FlatButton* addButton(const QString& objectName, const QString& caption, const QString& hint, int width = 65);
     // A divider between button groups.
     QWidget* addDivider(const QString& objectName, int width = 8);
     // A plain white gap (e.g. the thin one before the first button).

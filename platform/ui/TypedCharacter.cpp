@@ -4,8 +4,7 @@
 
 namespace ui {
 
-QChar typedCharacter(const QKeyEvent& event)
-{
+QChar typedCharacter(const QKeyEvent& event) {
     if (event.matches(QKeySequence::Copy))
         return QChar(chars::CtrlC);
     if (event.matches(QKeySequence::Paste))

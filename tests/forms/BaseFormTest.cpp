@@ -31,8 +31,7 @@ public:
     int count = 0;
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
+    bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return)
             ++count;
         return false;
@@ -42,8 +41,7 @@ protected:
 // A descendant with one control of every kind the Enter rule tells apart, in tab order.
 class TF_Teste : public TF_Single_Form5 {
 public:
-    explicit TF_Teste(db::DataSource* source)
-    {
+    explicit TF_Teste(db::DataSource* source) {
         setObjectName("F_Teste");
         setWindowTitle("Teste");
         resize(500, 600);
@@ -72,8 +70,7 @@ public:
     int okClicks = 0;
 
 protected:
-    void FormShow() override
-    {
+    void FormShow() override {
         TF_Single_Form5::FormShow();
         ++shows;
     }
@@ -81,14 +78,12 @@ protected:
 
 class BaseFormTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         source.setQuery(query.get());
         query->open();
     }
 
-    void showForm()
-    {
+    void showForm() {
         form.show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     }
@@ -100,8 +95,7 @@ protected:
     TF_Teste form{&source};
 };
 
-TEST(BaseFormLayoutTest, ToolStripSairButtonAndMenuAreInPlace)
-{
+TEST(BaseFormLayoutTest, ToolStripSairButtonAndMenuAreInPlace) {
     TF_Global_Form5 plain;
     EXPECT_EQ(plain.windowTitle(), QStringLiteral("<Inserir um Título>"));
     EXPECT_EQ(plain.minimumSize(), QSize(398, 210));
@@ -135,12 +129,11 @@ TEST(BaseFormLayoutTest, ToolStripSairButtonAndMenuAreInPlace)
     EXPECT_EQ(single.Sair1->shortcut(), QKeySequence(Qt::Key_Escape));
 }
 
-TEST_F(BaseFormTest, EnterMovesOnExceptInTheDataGridAndInMultiLineBoxes)
-{
+TEST_F(BaseFormTest, EnterMovesOnExceptInTheDataGridAndInMultiLineBoxes) {
     struct Case {
         const char* name;
         QWidget* start;
-        int gridColumn;         // column selected in the grid before Enter
+        int gridColumn; // column selected in the grid before Enter
         QWidget* focusAfter;
         int gridColumnAfter;
         bool controlGetsEnter;
@@ -180,8 +173,7 @@ TEST_F(BaseFormTest, EnterMovesOnExceptInTheDataGridAndInMultiLineBoxes)
     EXPECT_TRUE(form.isVisible());
 }
 
-TEST_F(BaseFormTest, EscFromAnyControlClosesLikeSair)
-{
+TEST_F(BaseFormTest, EscFromAnyControlClosesLikeSair) {
     showForm();
     EXPECT_EQ(form.shows, 1);
     form.edit->setFocus();
@@ -200,8 +192,7 @@ TEST_F(BaseFormTest, EscFromAnyControlClosesLikeSair)
     EXPECT_EQ(form.shows, 3);
 }
 
-TEST_F(BaseFormTest, AModalFormClosedWithEscEndsWithCancel)
-{
+TEST_F(BaseFormTest, AModalFormClosedWithEscEndsWithCancel) {
     responder.onNextDialog([this](QDialog&) {
         form.number->setFocus();
         QTest::keyClick(form.number, Qt::Key_Escape);
@@ -222,8 +213,7 @@ TEST_F(BaseFormTest, AModalFormClosedWithEscEndsWithCancel)
     ui::setModalResponder(&responder);
 }
 
-TEST_F(BaseFormTest, ADescendantThatRebindsSairGetsEscToo)
-{
+TEST_F(BaseFormTest, ADescendantThatRebindsSairGetsEscToo) {
     int replaced = 0;
     QObject::disconnect(form.B_Sair, &QAbstractButton::clicked, nullptr, nullptr);
     QObject::connect(form.B_Sair, &QAbstractButton::clicked, &form, [&] { ++replaced; });
@@ -238,8 +228,7 @@ TEST_F(BaseFormTest, ADescendantThatRebindsSairGetsEscToo)
     EXPECT_TRUE(form.isVisible());
 }
 
-TEST_F(BaseFormTest, RightClickOnTheBackgroundOpensTheSairMenu)
-{
+TEST_F(BaseFormTest, RightClickOnTheBackgroundOpensTheSairMenu) {
     showForm();
     const QPoint background(form.width() - 5, 20); // on the tool strip, right of every button
     QTest::mouseClick(form.windowHandle(), Qt::RightButton, {}, background);

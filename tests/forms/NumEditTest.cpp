@@ -1,5 +1,5 @@
-#include "db/FormatSettings.h"
 #include "forms/NumEdit.h"
+#include "db/FormatSettings.h"
 #include "support/ScriptedResponder.h"
 
 #include <QApplication>
@@ -13,8 +13,7 @@ namespace {
 
 class NumEditTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         saved = db::formatSettings();
         db::formatSettings().decimalSeparator = QLatin1Char(',');
         db::formatSettings().thousandSeparator = QLatin1Char('.');
@@ -30,8 +29,7 @@ protected:
     void TearDown() override { db::formatSettings() = saved; }
 
     // Puts the focus in the field, then the text and caret (or selection) of a case.
-    void prepare(const QString& text, int caret, int selectionLength = 0)
-    {
+    void prepare(const QString& text, int caret, int selectionLength = 0) {
         edit->setFocus();
         QApplication::processEvents();
         edit->setText(text);
@@ -51,8 +49,7 @@ protected:
     int exits = 0;
 };
 
-TEST_F(NumEditTest, TypingIsFilteredSoOnlyAWellFormedNumberComesOut)
-{
+TEST_F(NumEditTest, TypingIsFilteredSoOnlyAWellFormedNumberComesOut) {
     struct Case {
         const char* name;
         QString text;
@@ -104,8 +101,7 @@ TEST_F(NumEditTest, TypingIsFilteredSoOnlyAWellFormedNumberComesOut)
     }
 }
 
-TEST_F(NumEditTest, ClipboardKeysPassAndNeverEatADecimal)
-{
+TEST_F(NumEditTest, ClipboardKeysPassAndNeverEatADecimal) {
     prepare("12,34", 3);
     QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
     QTest::keyClick(edit, Qt::Key_X, Qt::ControlModifier);
@@ -121,8 +117,7 @@ TEST_F(NumEditTest, ClipboardKeysPassAndNeverEatADecimal)
     EXPECT_EQ(responder.beeps(), 0);
 }
 
-TEST_F(NumEditTest, KeyPressHandlerSeesTheKeyFirstAndReadOnlyFieldsKeepTheirText)
-{
+TEST_F(NumEditTest, KeyPressHandlerSeesTheKeyFirstAndReadOnlyFieldsKeepTheirText) {
     edit->OnKeyPress = [](QObject*, QChar& key) {
         if (key == QLatin1Char('x'))
             key = QLatin1Char('5');
@@ -139,8 +134,7 @@ TEST_F(NumEditTest, KeyPressHandlerSeesTheKeyFirstAndReadOnlyFieldsKeepTheirText
     EXPECT_EQ(edit->text(), QStringLiteral("15"));
 }
 
-TEST_F(NumEditTest, UnfocusedFieldShowsTheGroupedValueAndEntryShowsThePlainOneSelected)
-{
+TEST_F(NumEditTest, UnfocusedFieldShowsTheGroupedValueAndEntryShowsThePlainOneSelected) {
     edit->setValue(1234.5L);
     EXPECT_EQ(edit->text(), QStringLiteral("1234,50"));
     EXPECT_EQ(edit->formattedText(), QStringLiteral("1.234,50"));
@@ -166,8 +160,7 @@ TEST_F(NumEditTest, UnfocusedFieldShowsTheGroupedValueAndEntryShowsThePlainOneSe
     EXPECT_TRUE(edit->alignment() & Qt::AlignLeft);
 }
 
-TEST(NumEditWindowTest, TheFieldFocusedWhenItsWindowOpensIsEntered)
-{
+TEST(NumEditWindowTest, TheFieldFocusedWhenItsWindowOpensIsEntered) {
     const db::FormatSettings saved = db::formatSettings();
     db::formatSettings().decimalSeparator = QLatin1Char(',');
     support::ScriptedResponder responder;
@@ -183,8 +176,7 @@ TEST(NumEditWindowTest, TheFieldFocusedWhenItsWindowOpensIsEntered)
     db::formatSettings() = saved;
 }
 
-TEST_F(NumEditTest, EmptyOrMinusOnlyReadsAsZero)
-{
+TEST_F(NumEditTest, EmptyOrMinusOnlyReadsAsZero) {
     for (const QString& text : {QString(), QStringLiteral("-")}) {
         edit->setText(text);
         EXPECT_EQ(edit->Value(), 0.0L) << text.toStdString();
@@ -192,8 +184,7 @@ TEST_F(NumEditTest, EmptyOrMinusOnlyReadsAsZero)
     }
 }
 
-TEST_F(NumEditTest, LeavingOutOfRangeKeepsTheFocusWithoutExit)
-{
+TEST_F(NumEditTest, LeavingOutOfRangeKeepsTheFocusWithoutExit) {
     struct Case {
         long double minValue;
         long double maxValue;
@@ -201,9 +192,8 @@ TEST_F(NumEditTest, LeavingOutOfRangeKeepsTheFocusWithoutExit)
         bool inRange;
     };
     const std::vector<Case> cases = {
-        {1, 10, "11", false},  {1, 10, "10", true},   {1, 10, "1", true},    {1, 10, "0,5", false},
-        {5, 0, "3", false},    {5, 0, "7", false},    {0, 0, "999", true},   {-10, -1, "-5", true},
-        {-10, -1, "5", false},
+        {1, 10, "11", false}, {1, 10, "10", true}, {1, 10, "1", true},    {1, 10, "0,5", false}, {5, 0, "3", false},
+        {5, 0, "7", false},   {0, 0, "999", true}, {-10, -1, "-5", true}, {-10, -1, "5", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -226,8 +216,7 @@ TEST_F(NumEditTest, LeavingOutOfRangeKeepsTheFocusWithoutExit)
     }
 }
 
-TEST_F(NumEditTest, OutOfRangeHandlerReplacesTheBeep)
-{
+TEST_F(NumEditTest, OutOfRangeHandlerReplacesTheBeep) {
     edit->setMinValue(1);
     edit->setMaxValue(10);
     std::vector<QObject*> senders;
@@ -241,8 +230,7 @@ TEST_F(NumEditTest, OutOfRangeHandlerReplacesTheBeep)
     EXPECT_EQ(exits, 0);
 }
 
-TEST_F(NumEditTest, AnotherNumericFieldOnTheWayIsNeitherEnteredNorTested)
-{
+TEST_F(NumEditTest, AnotherNumericFieldOnTheWayIsNeitherEnteredNorTested) {
     auto* second = new TNumEdit(&window);
     window.layout()->addWidget(second);
     second->setMinValue(1);
@@ -266,8 +254,7 @@ TEST_F(NumEditTest, AnotherNumericFieldOnTheWayIsNeitherEnteredNorTested)
     EXPECT_EQ(responder.beeps(), 1);
 }
 
-TEST_F(NumEditTest, TheClickThatBringsTheFocusSelectsAllLaterClicksPlaceTheCaret)
-{
+TEST_F(NumEditTest, TheClickThatBringsTheFocusSelectsAllLaterClicksPlaceTheCaret) {
     edit->setValue(12.5L);
     other->setFocus();
     QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(5, edit->height() / 2));
@@ -278,8 +265,7 @@ TEST_F(NumEditTest, TheClickThatBringsTheFocusSelectsAllLaterClicksPlaceTheCaret
     EXPECT_FALSE(edit->hasSelectedText());
 }
 
-TEST_F(NumEditTest, TextNeverScrollsTypingStopsWhenTheFieldIsFull)
-{
+TEST_F(NumEditTest, TextNeverScrollsTypingStopsWhenTheFieldIsFull) {
     edit->setDecimals(0);
     edit->setFixedWidth(60);
     QApplication::processEvents();

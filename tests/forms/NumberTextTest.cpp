@@ -4,19 +4,16 @@
 
 namespace {
 
-TEST(NumberTextTest, ParseTakesDigitsAndTheFirstSeparatorAndALeadingMinus)
-{
+TEST(NumberTextTest, ParseTakesDigitsAndTheFirstSeparatorAndALeadingMinus) {
     const std::vector<std::pair<QString, long double>> cases = {
-        {"", 0},          {"-", 0},          {"1.234,5", 1234.5L}, {"-12,5", -12.5L},
-        {"12,3,4", 12.34L}, {" -5", 5},      {"5-", 5},            {"-0", 0},
-        {",5", 0.5L},     {"--7", -7},       {"abc", 0},           {"0007", 7},
+        {"", 0},   {"-", 0},  {"1.234,5", 1234.5L}, {"-12,5", -12.5L}, {"12,3,4", 12.34L}, {" -5", 5},
+        {"5-", 5}, {"-0", 0}, {",5", 0.5L},         {"--7", -7},       {"abc", 0},         {"0007", 7},
     };
     for (const auto& [text, expected] : cases)
         EXPECT_DOUBLE_EQ(double(parseNumberText(text, QLatin1Char(','))), double(expected)) << text.toStdString();
 }
 
-TEST(NumberTextTest, FormatIsFixedPointWithOptionalGrouping)
-{
+TEST(NumberTextTest, FormatIsFixedPointWithOptionalGrouping) {
     struct Case {
         long double value;
         int decimals;

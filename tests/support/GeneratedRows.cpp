@@ -23,23 +23,20 @@ public:
     void execute() override { row_ = 0; }
     bool returnsRows() const override { return true; }
     int columnCount() const override { return 3; }
-    db::DriverColumn column(int index) const override
-    {
+    db::DriverColumn column(int index) const override {
         static const db::DriverColumn columns[] = {{QStringLiteral("ID"), db::FieldType::Integer},
                                                    {QStringLiteral("NOME"), db::FieldType::String},
                                                    {QStringLiteral("VALOR"), db::FieldType::Float}};
         return columns[index];
     }
-    bool next() override
-    {
+    bool next() override {
         if (row_ >= state_->rowCount)
             return false;
         ++row_;
         ++state_->fetched;
         return true;
     }
-    QVariant value(int index) const override
-    {
+    QVariant value(int index) const override {
         switch (index) {
         case 0:
             return qlonglong(row_);
@@ -59,8 +56,7 @@ private:
 class GeneratedConnection : public db::DriverConnection {
 public:
     explicit GeneratedConnection(std::shared_ptr<GeneratedRows::State> state) : state_(std::move(state)) {}
-    std::unique_ptr<db::DriverStatement> prepare(const QString&) override
-    {
+    std::unique_ptr<db::DriverStatement> prepare(const QString&) override {
         return std::make_unique<GeneratedStatement>(state_);
     }
 
@@ -71,8 +67,7 @@ private:
 class GeneratedDriver : public db::Driver {
 public:
     explicit GeneratedDriver(std::shared_ptr<GeneratedRows::State> state) : state_(std::move(state)) {}
-    std::unique_ptr<db::DriverConnection> connect(const QMap<QString, QString>&) override
-    {
+    std::unique_ptr<db::DriverConnection> connect(const QMap<QString, QString>&) override {
         return std::make_unique<GeneratedConnection>(state_);
     }
 
@@ -83,33 +78,26 @@ private:
 } // namespace
 
 GeneratedRows::GeneratedRows(int rowCount, const QString& alias)
-    : state_(std::make_shared<State>())
-    , alias_(alias)
-    , database_(std::make_unique<db::Database>())
-{
+    : state_(std::make_shared<State>()), alias_(alias), database_(std::make_unique<db::Database>()) {
     state_->rowCount = rowCount;
     db::registerDriver(driverName, [state = state_] { return std::make_unique<GeneratedDriver>(state); });
     database_->setDriverName(driverName);
     database_->setDatabaseName(alias);
 }
 
-GeneratedRows::~GeneratedRows()
-{
+GeneratedRows::~GeneratedRows() {
     database_->close();
 }
 
-int GeneratedRows::fetched() const
-{
+int GeneratedRows::fetched() const {
     return state_->fetched;
 }
 
-void GeneratedRows::resetCount()
-{
+void GeneratedRows::resetCount() {
     state_->fetched = 0;
 }
 
-std::unique_ptr<db::Query> GeneratedRows::query() const
-{
+std::unique_ptr<db::Query> GeneratedRows::query() const {
     auto query = std::make_unique<db::Query>();
     query->setDatabaseName(alias_);
     query->sql().setText(QStringLiteral("SELECT ID, NOME, VALOR FROM LINHAS"));

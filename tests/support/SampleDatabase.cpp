@@ -15,10 +15,7 @@ const QString owner = QStringLiteral("DEMO_OWNER");
 
 } // namespace
 
-SampleDatabase::SampleDatabase(const QString& alias)
-    : alias_(alias)
-    , database_(std::make_unique<db::Database>())
-{
+SampleDatabase::SampleDatabase(const QString& alias) : alias_(alias), database_(std::make_unique<db::Database>()) {
     // A fresh password per run: the fixture keeps no credential in its text.
     const QString password = QUuid::createUuid().toString(QUuid::Id128);
     db::embedded::installDriver();
@@ -41,18 +38,15 @@ SampleDatabase::SampleDatabase(const QString& alias)
                           QStringLiteral("PASSWORD=") + password});
 }
 
-SampleDatabase::~SampleDatabase()
-{
+SampleDatabase::~SampleDatabase() {
     database_->close();
 }
 
-QString SampleDatabase::path() const
-{
+QString SampleDatabase::path() const {
     return folder_.filePath(QStringLiteral("sample.orvexdb"));
 }
 
-std::unique_ptr<db::Query> SampleDatabase::query(const QString& sql) const
-{
+std::unique_ptr<db::Query> SampleDatabase::query(const QString& sql) const {
     auto query = std::make_unique<db::Query>();
     query->setDatabaseName(alias_);
     query->sql().setText(sql);

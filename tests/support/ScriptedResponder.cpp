@@ -8,29 +8,23 @@
 
 namespace support {
 
-ScriptedResponder::ScriptedResponder()
-    : previous_(ui::modalResponder())
-{
+ScriptedResponder::ScriptedResponder() : previous_(ui::modalResponder()) {
     ui::setModalResponder(this);
 }
 
-ScriptedResponder::~ScriptedResponder()
-{
+ScriptedResponder::~ScriptedResponder() {
     ui::setModalResponder(previous_);
 }
 
-void ScriptedResponder::answerNext(ui::ModalResult result)
-{
+void ScriptedResponder::answerNext(ui::ModalResult result) {
     answers_.push_back(result);
 }
 
-void ScriptedResponder::onNextDialog(DialogStep step)
-{
+void ScriptedResponder::onNextDialog(DialogStep step) {
     steps_.push_back(std::move(step));
 }
 
-void ScriptedResponder::clear()
-{
+void ScriptedResponder::clear() {
     answers_.clear();
     steps_.clear();
     messages_.clear();
@@ -38,8 +32,7 @@ void ScriptedResponder::clear()
     beeps_ = 0;
 }
 
-ui::ModalResult ScriptedResponder::answer(const ui::Message& message)
-{
+ui::ModalResult ScriptedResponder::answer(const ui::Message& message) {
     messages_.push_back(message);
     if (message.buttons == ui::MessageButtons::Ok)
         return ui::ModalResult::Ok;
@@ -52,8 +45,7 @@ ui::ModalResult ScriptedResponder::answer(const ui::Message& message)
     return ui::ModalResult::Cancel;
 }
 
-int ScriptedResponder::runModal(QDialog& dialog)
-{
+int ScriptedResponder::runModal(QDialog& dialog) {
     dialogs_.push_back(dialog.objectName());
     QPointer<QDialog> guard(&dialog);
     const bool wasModal = dialog.testAttribute(Qt::WA_ShowModal);
@@ -80,8 +72,7 @@ int ScriptedResponder::runModal(QDialog& dialog)
     return dialog.result();
 }
 
-void ScriptedResponder::beep()
-{
+void ScriptedResponder::beep() {
     ++beeps_;
 }
 

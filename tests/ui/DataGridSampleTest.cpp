@@ -14,8 +14,7 @@ namespace {
 
 class SampleGridTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         query = sample.query(support::SampleDatabase::ItemsSql);
         source.setQuery(query.get());
         grid.setDataSource(&source);
@@ -25,14 +24,12 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
     }
 
-    void clickRow(int row, Qt::KeyboardModifiers modifiers = {})
-    {
+    void clickRow(int row, Qt::KeyboardModifiers modifiers = {}) {
         QTest::mouseClick(grid.viewport(), Qt::LeftButton, modifiers,
                           grid.visualRect(grid.model()->index(row, 0)).center());
     }
 
-    std::vector<int> selectedRowNumbers() const
-    {
+    std::vector<int> selectedRowNumbers() const {
         std::vector<int> rows;
         for (const db::Bookmark& b : grid.selectedRows())
             rows.push_back(b.row);
@@ -45,8 +42,7 @@ protected:
     ui::DataGrid grid;
 };
 
-TEST_F(SampleGridTest, ShowsEveryFieldReadOnlyWithBoldFieldNameTitles)
-{
+TEST_F(SampleGridTest, ShowsEveryFieldReadOnlyWithBoldFieldNameTitles) {
     ASSERT_EQ(grid.columnCount(), 4);
     const QStringList titles = {"CODIGO", "DESCRICAO", "PRECO", "ATIVO"};
     for (int column = 0; column < 4; ++column) {
@@ -72,8 +68,7 @@ TEST_F(SampleGridTest, ShowsEveryFieldReadOnlyWithBoldFieldNameTitles)
     EXPECT_EQ(grid.selectedIndex(), 3);
 }
 
-TEST_F(SampleGridTest, SeveralRowsAreSelectedAsBookmarksInRowOrderAndClearedOnReopen)
-{
+TEST_F(SampleGridTest, SeveralRowsAreSelectedAsBookmarksInRowOrderAndClearedOnReopen) {
     grid.setMultiSelect(true);
     grid.setFocus();
     clickRow(3);

@@ -1,7 +1,7 @@
+#include "ui/DataGrid.h"
 #include "db/DataSource.h"
 #include "db/Query.h"
 #include "support/GeneratedRows.h"
-#include "ui/DataGrid.h"
 
 #include <QTest>
 
@@ -13,8 +13,7 @@ namespace {
 
 class LargeQueryGridTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         source.setQuery(query.get());
         grid.setDataSource(&source);
         grid.resize(400, 300);
@@ -26,8 +25,7 @@ protected:
     ui::DataGrid grid;
 };
 
-TEST_F(LargeQueryGridTest, OpensWithoutFetchingEveryRowAndFetchesMoreOnScrolling)
-{
+TEST_F(LargeQueryGridTest, OpensWithoutFetchingEveryRowAndFetchesMoreOnScrolling) {
     query->open();
     grid.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
@@ -46,8 +44,7 @@ TEST_F(LargeQueryGridTest, OpensWithoutFetchingEveryRowAndFetchesMoreOnScrolling
     EXPECT_EQ(query->fieldByName("ID").asInteger(), 1);
 }
 
-TEST_F(LargeQueryGridTest, CurrentRowFollowsTheQueryBothWays)
-{
+TEST_F(LargeQueryGridTest, CurrentRowFollowsTheQueryBothWays) {
     query->open();
     grid.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));

@@ -1,5 +1,5 @@
-#include "support/ScriptedResponder.h"
 #include "ui/Guard.h"
+#include "support/ScriptedResponder.h"
 
 #include <QPushButton>
 #include <QSpinBox>
@@ -16,8 +16,7 @@ protected:
     support::ScriptedResponder responder;
 };
 
-TEST_F(GuardTest, AbortIsSilentAndOtherFailuresReachTheHandler)
-{
+TEST_F(GuardTest, AbortIsSilentAndOtherFailuresReachTheHandler) {
     std::vector<std::string> handled;
     ui::setExceptionHandler([&](const std::exception& e) { handled.push_back(e.what()); });
 
@@ -31,8 +30,7 @@ TEST_F(GuardTest, AbortIsSilentAndOtherFailuresReachTheHandler)
     EXPECT_TRUE(responder.messages().empty());
 }
 
-TEST_F(GuardTest, WithoutHandlerTheFailureIsAPlainErrorBox)
-{
+TEST_F(GuardTest, WithoutHandlerTheFailureIsAPlainErrorBox) {
     ui::guarded([] { throw std::runtime_error("Falhou"); });
 
     ASSERT_EQ(responder.messages().size(), 1u);
@@ -40,8 +38,7 @@ TEST_F(GuardTest, WithoutHandlerTheFailureIsAPlainErrorBox)
     EXPECT_EQ(responder.messages()[0].text, QStringLiteral("Falhou"));
 }
 
-TEST_F(GuardTest, AFailingHandlerFallsBackToThePlainBox)
-{
+TEST_F(GuardTest, AFailingHandlerFallsBackToThePlainBox) {
     ui::setExceptionHandler([](const std::exception&) { throw std::runtime_error("handler broke"); });
 
     ui::guarded([] { throw std::runtime_error("first"); });
@@ -53,8 +50,7 @@ TEST_F(GuardTest, AFailingHandlerFallsBackToThePlainBox)
 class Receiver : public QObject {
 public:
     void noArguments() { ++calls; }
-    void valueChanged(int value)
-    {
+    void valueChanged(int value) {
         last = value;
         throw std::runtime_error("bad value");
     }
@@ -62,8 +58,7 @@ public:
     int last = 0;
 };
 
-TEST_F(GuardTest, ConnectedSlotsRunGuardedWithOrWithoutTheSignalArguments)
-{
+TEST_F(GuardTest, ConnectedSlotsRunGuardedWithOrWithoutTheSignalArguments) {
     std::vector<std::string> handled;
     ui::setExceptionHandler([&](const std::exception& e) { handled.push_back(e.what()); });
     QPushButton button;

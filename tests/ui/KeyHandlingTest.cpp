@@ -13,8 +13,7 @@
 
 namespace {
 
-TEST(TypedCharacterTest, KeysMapToTheCharactersAnEditReceives)
-{
+TEST(TypedCharacterTest, KeysMapToTheCharactersAnEditReceives) {
     struct Case {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
@@ -22,22 +21,14 @@ TEST(TypedCharacterTest, KeysMapToTheCharactersAnEditReceives)
         char16_t expected;
     };
     const std::vector<Case> cases = {
-        {Qt::Key_Return, Qt::NoModifier, "\r", 13},
-        {Qt::Key_Enter, Qt::KeypadModifier, "\r", 13},
-        {Qt::Key_Return, Qt::ControlModifier, "\n", 0},
-        {Qt::Key_Backspace, Qt::NoModifier, "\b", 8},
-        {Qt::Key_Escape, Qt::NoModifier, "\x1b", 27},
-        {Qt::Key_C, Qt::ControlModifier, "c", 3},
-        {Qt::Key_V, Qt::ControlModifier, "v", 22},
-        {Qt::Key_X, Qt::ControlModifier, "x", 24},
-        {Qt::Key_Insert, Qt::ShiftModifier, "", 22},
-        {Qt::Key_A, Qt::ControlModifier, "a", 1},
-        {Qt::Key_5, Qt::NoModifier, "5", u'5'},
-        {Qt::Key_Comma, Qt::KeypadModifier, ",", u','},
-        {Qt::Key_A, Qt::ShiftModifier, "A", u'A'},
-        {Qt::Key_Left, Qt::NoModifier, "", 0},
-        {Qt::Key_Delete, Qt::NoModifier, "\x7f", 0},
-        {Qt::Key_F3, Qt::NoModifier, "", 0},
+        {Qt::Key_Return, Qt::NoModifier, "\r", 13},     {Qt::Key_Enter, Qt::KeypadModifier, "\r", 13},
+        {Qt::Key_Return, Qt::ControlModifier, "\n", 0}, {Qt::Key_Backspace, Qt::NoModifier, "\b", 8},
+        {Qt::Key_Escape, Qt::NoModifier, "\x1b", 27},   {Qt::Key_C, Qt::ControlModifier, "c", 3},
+        {Qt::Key_V, Qt::ControlModifier, "v", 22},      {Qt::Key_X, Qt::ControlModifier, "x", 24},
+        {Qt::Key_Insert, Qt::ShiftModifier, "", 22},    {Qt::Key_A, Qt::ControlModifier, "a", 1},
+        {Qt::Key_5, Qt::NoModifier, "5", u'5'},         {Qt::Key_Comma, Qt::KeypadModifier, ",", u','},
+        {Qt::Key_A, Qt::ShiftModifier, "A", u'A'},      {Qt::Key_Left, Qt::NoModifier, "", 0},
+        {Qt::Key_Delete, Qt::NoModifier, "\x7f", 0},    {Qt::Key_F3, Qt::NoModifier, "", 0},
         {Qt::Key_S, Qt::AltModifier, "s", 0},
     };
     for (const Case& c : cases) {
@@ -47,8 +38,7 @@ TEST(TypedCharacterTest, KeysMapToTheCharactersAnEditReceives)
     }
 }
 
-TEST(KeyPreviewTest, TheWindowSeesKeysOfItsControlsFirstAndMayKeepThem)
-{
+TEST(KeyPreviewTest, TheWindowSeesKeysOfItsControlsFirstAndMayKeepThem) {
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
     auto* first = new QLineEdit(&window);

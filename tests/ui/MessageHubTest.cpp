@@ -1,5 +1,5 @@
-#include "support/ScriptedResponder.h"
 #include "ui/MessageHub.h"
+#include "support/ScriptedResponder.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -22,24 +22,44 @@ struct BoxCase {
 };
 
 // Without a responder the box reaches the screen; a timer plays the person.
-TEST(MessageHubTest, RealBoxesShowKindCaptionButtonsAndReturnTheAnswer)
-{
+TEST(MessageHubTest, RealBoxesShowKindCaptionButtonsAndReturnTheAnswer) {
     using K = ui::MessageKind;
     using B = ui::MessageButtons;
     using R = ui::ModalResult;
     const std::vector<BoxCase> cases = {
-        {{K::Information, "Data Base não Informada!", {}, B::Ok}, QMessageBox::Information, "Informação", {"OK"}, "OK", R::Ok},
+        {{K::Information, "Data Base não Informada!", {}, B::Ok},
+         QMessageBox::Information,
+         "Informação",
+         {"OK"},
+         "OK",
+         R::Ok},
         {{K::Warning, "Campo Inválido: x", {}, B::Ok}, QMessageBox::Warning, "Aviso", {"OK"}, {}, R::Ok},
         {{K::Error, "Erro no filtro!", {}, B::Ok}, QMessageBox::Critical, "Erro", {"OK"}, "OK", R::Ok},
         {{K::Question, "Deseja visualizar a planilha?", ".:: Processo Concluído ::.", B::YesNo},
-         QMessageBox::Question, ".:: Processo Concluído ::.", {"&Sim", "&Não"}, "&Não", R::No},
-        {{K::Warning, "O Arquivo informado já existe.", {}, B::YesNo}, QMessageBox::Warning, "Aviso",
-         {"&Sim", "&Não"}, "&Sim", R::Yes},
+         QMessageBox::Question,
+         ".:: Processo Concluído ::.",
+         {"&Sim", "&Não"},
+         "&Não",
+         R::No},
+        {{K::Warning, "O Arquivo informado já existe.", {}, B::YesNo},
+         QMessageBox::Warning,
+         "Aviso",
+         {"&Sim", "&Não"},
+         "&Sim",
+         R::Yes},
         {{K::Question, "Continuar?", {}, B::YesNo}, QMessageBox::Question, "Confirmação", {"&Sim", "&Não"}, {}, R::No},
-        {{K::Question, "Salvar?", {}, B::YesNoCancel}, QMessageBox::Question, "Confirmação",
-         {"&Sim", "&Não", "Cancelar"}, "Cancelar", R::Cancel},
-        {{K::Information, "Prosseguir?", {}, B::OkCancel}, QMessageBox::Information, "Informação",
-         {"OK", "Cancelar"}, "OK", R::Ok},
+        {{K::Question, "Salvar?", {}, B::YesNoCancel},
+         QMessageBox::Question,
+         "Confirmação",
+         {"&Sim", "&Não", "Cancelar"},
+         "Cancelar",
+         R::Cancel},
+        {{K::Information, "Prosseguir?", {}, B::OkCancel},
+         QMessageBox::Information,
+         "Informação",
+         {"OK", "Cancelar"},
+         "OK",
+         R::Ok},
     };
     for (const BoxCase& c : cases) {
         SCOPED_TRACE(c.message.text.toStdString());
@@ -74,8 +94,7 @@ TEST(MessageHubTest, RealBoxesShowKindCaptionButtonsAndReturnTheAnswer)
     }
 }
 
-TEST(MessageHubTest, ResponderAnswersInOrderAndRecordsEverything)
-{
+TEST(MessageHubTest, ResponderAnswersInOrderAndRecordsEverything) {
     support::ScriptedResponder responder;
     responder.answerNext(ui::ModalResult::Yes);
     responder.answerNext(ui::ModalResult::No);
@@ -92,8 +111,7 @@ TEST(MessageHubTest, ResponderAnswersInOrderAndRecordsEverything)
     EXPECT_EQ(responder.beeps(), 2);
 }
 
-TEST(MessageHubTest, ModalWindowsRunTheScriptedStepAndNestedShowingsPassToo)
-{
+TEST(MessageHubTest, ModalWindowsRunTheScriptedStepAndNestedShowingsPassToo) {
     support::ScriptedResponder responder;
     QDialog outer;
     outer.setObjectName("outer");

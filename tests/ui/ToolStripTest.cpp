@@ -1,6 +1,6 @@
+#include "ui/ToolStrip.h"
 #include "ui/FlatButton.h"
 #include "ui/PopupMenu.h"
-#include "ui/ToolStrip.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -11,8 +11,7 @@
 
 namespace {
 
-TEST(ToolStripTest, WhiteStripWithSpacerBarAndBottomLineHoldsButtonsLeftToRight)
-{
+TEST(ToolStripTest, WhiteStripWithSpacerBarAndBottomLineHoldsButtonsLeftToRight) {
     QWidget window;
     window.resize(400, 200);
     auto* layout = new QVBoxLayout(&window);
@@ -38,8 +37,7 @@ TEST(ToolStripTest, WhiteStripWithSpacerBarAndBottomLineHoldsButtonsLeftToRight)
     EXPECT_EQ(wide->width(), 120);
 }
 
-TEST(ToolStripTest, FlatButtonsAreBoldNavyTextOnlyWithTooltipAndTakeNoFocus)
-{
+TEST(ToolStripTest, FlatButtonsAreBoldNavyTextOnlyWithTooltipAndTakeNoFocus) {
     QWidget window;
     auto* edit = new QLineEdit(&window);
     ui::FlatButton button("&Sair", "Fechar a tela", &window);
@@ -64,8 +62,7 @@ TEST(ToolStripTest, FlatButtonsAreBoldNavyTextOnlyWithTooltipAndTakeNoFocus)
     EXPECT_TRUE(edit->hasFocus());
 }
 
-TEST(PopupMenuTest, ItemShortcutsWorkFromAnyControlOfTheOwnerOnly)
-{
+TEST(PopupMenuTest, ItemShortcutsWorkFromAnyControlOfTheOwnerOnly) {
     QWidget owner;
     auto* layout = new QVBoxLayout(&owner);
     auto* edit = new QLineEdit(&owner);
