@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QTextStream>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
