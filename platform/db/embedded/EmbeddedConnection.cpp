@@ -102,6 +102,8 @@ void EmbeddedConnection::attach(const QString& name, bool isPrivate)
     sqlite3_bind_text(raw, 1, fileUtf8.constData(), fileUtf8.size(), SQLITE_TRANSIENT);
     if (sqlite3_step(raw) != SQLITE_DONE)
         throw sqliteError(m_db);
+    if (!isPrivate)
+        ++m_attachedFiles;
     if (isPrivate) {
         m_privateSchemas.append(name.toUpper());
         for (const QString& definition : catalog::privateDefinitions(m_db, name))
@@ -195,6 +197,9 @@ void EmbeddedConnection::addSchema(const QString& name, bool isPrivate, const QS
 {
     if (!isSchemaName(name))
         throw DatabaseError::oracle(911, QStringLiteral("invalid character in schema name %1").arg(name));
+    // Each schema is an attached SQLite database, and SQLite attaches at most ten.
+    if (m_privateSchemas.size() + m_attachedFiles >= 10)
+        unsupported(QStringLiteral("more than 10 schemas"));
     if (!isPrivate) {
         // Sessions attach without the right to create files, so the schema's file is made here.
         const QString file = m_path + QLatin1Char('.') + name.toLower();

@@ -75,6 +75,7 @@ private:
     int m_routineGeneration = -1;
     QHash<QString, QString> m_requiredRoles; // schema -> role
     QStringList m_privateSchemas;
+    int m_attachedFiles = 0;
     std::optional<DatabaseError> m_pendingError;
     QHash<QString, std::shared_ptr<const Translation>> m_translations;
     std::unique_ptr<OracleTranslator> m_translator;

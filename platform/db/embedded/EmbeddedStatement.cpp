@@ -3,6 +3,8 @@
 #include "db/embedded/OracleFormats.h"
 #include "db/embedded/SqliteValues.h"
 
+#include "db/RowWriter.h"
+
 #include <QDateTime>
 
 #include <sqlite3.h>
@@ -201,47 +203,104 @@ bool EmbeddedStatement::next()
     return m_onRow;
 }
 
-QVariant EmbeddedStatement::value(int index) const
+namespace {
+
+// Reads "YYYY-MM-DD HH:MM:SS" (already checked for its shape) without building a QString.
+bool readCanonicalDate(const char* t, QDate& date, int& secondOfDay)
 {
-    if (!m_onRow)
-        return QVariant();
-    // Sessions open without SQLite's per-call mutex, so these accessors cost no locking.
+    auto n = [t](int at, int digits) {
+        int v = 0;
+        for (int i = 0; i < digits; ++i)
+            v = v * 10 + (t[at + i] - '0');
+        return v;
+    };
+    date = QDate(n(0, 4), n(5, 2), n(8, 2));
+    const int h = n(11, 2), m = n(14, 2), sec = n(17, 2);
+    secondOfDay = h * 3600 + m * 60 + sec;
+    return date.isValid() && h < 24 && m < 60 && sec < 60;
+}
+
+// Collects one value as the QVariant of the seam's convention.
+struct VariantSink {
+    QVariant result;
+    void null() { result = QVariant(); }
+    void integer(qint64 v) { result = QVariant(qlonglong(v)); }
+    void number(double v) { result = QVariant(v); }
+    void dateTime(const QDate& d, int secondOfDay) { result = QVariant(QDateTime(d, QTime(0, 0).addSecs(secondOfDay))); }
+    void text(const char* utf8, qsizetype size) { result = QVariant(QString::fromUtf8(utf8, size)); }
+    void text(const QString& v) { result = QVariant(v); }
+    void bytes(const char* data, qsizetype size) { result = QVariant(QByteArray(data, size)); }
+};
+
+} // namespace
+
+// One conversion from SQLite's value to the column's type, shared by value() and fetch(). Sessions
+// open without SQLite's per-call mutex, so these accessors cost no locking.
+template <typename Sink>
+void EmbeddedStatement::readColumn(int index, Sink& sink) const
+{
     sqlite3_stmt* v = m_cursor;
     const FieldType type = m_columns[index].type;
     switch (sqlite3_column_type(v, index)) {
     case SQLITE_INTEGER: {
-        const qlonglong i = sqlite3_column_int64(v, index);
+        const qint64 i = sqlite3_column_int64(v, index);
         if (type == FieldType::Float)
-            return QVariant(double(i));
-        if (type == FieldType::String)
-            return QVariant(QString::number(i));
-        return QVariant(i);
+            sink.number(double(i));
+        else if (type == FieldType::String)
+            sink.text(QString::number(i));
+        else
+            sink.integer(i);
+        return;
     }
     case SQLITE_FLOAT: {
         const double d = sqlite3_column_double(v, index);
         if (type == FieldType::Integer)
-            return QVariant(static_cast<qlonglong>(std::llround(d)));
-        if (type == FieldType::String)
-            return QVariant(formatNumberPlain(d, m_connection.nationalSettings()));
-        return QVariant(d);
+            sink.integer(std::llround(d));
+        else if (type == FieldType::String)
+            sink.text(formatNumberPlain(d, m_connection.nationalSettings()));
+        else
+            sink.number(d);
+        return;
     }
     case SQLITE_TEXT: {
         const char* text = reinterpret_cast<const char*>(sqlite3_column_text(v, index));
         const int size = sqlite3_column_bytes(v, index);
+        QDate date;
+        int secondOfDay = 0;
         if (size == 0)
-            return QVariant();
-        if (type != FieldType::String && looksLikeCanonicalDate(text, size)) {
-            const auto date = parseCanonicalDate(QString::fromLatin1(text, size));
-            if (date)
-                return QVariant(*date);
-        }
-        return QVariant(QString::fromUtf8(text, size));
+            sink.null(); // Oracle's empty string is NULL
+        else if (type != FieldType::String && looksLikeCanonicalDate(text, size) && readCanonicalDate(text, date, secondOfDay))
+            sink.dateTime(date, secondOfDay);
+        else
+            sink.text(text, size);
+        return;
     }
     case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(v, index)), sqlite3_column_bytes(v, index)));
+        sink.bytes(static_cast<const char*>(sqlite3_column_blob(v, index)), sqlite3_column_bytes(v, index));
+        return;
     default:
-        return QVariant();
+        sink.null();
+        return;
     }
+}
+
+QVariant EmbeddedStatement::value(int index) const
+{
+    if (!m_onRow)
+        return QVariant();
+    VariantSink sink;
+    readColumn(index, sink);
+    return sink.result;
+}
+
+bool EmbeddedStatement::fetch(RowWriter& row)
+{
+    if (!next())
+        return false;
+    const int count = m_columns.size();
+    for (int i = 0; i < count; ++i)
+        readColumn(i, row);
+    return true;
 }
 
 } // namespace db::embedded

@@ -22,6 +22,7 @@ public:
     DriverColumn column(int index) const override { return m_columns.at(index); }
     bool next() override;
     QVariant value(int index) const override;
+    bool fetch(RowWriter& row) override;
     qint64 rowsAffected() const override { return m_rowsAffected; }
 
 private:
@@ -31,6 +32,8 @@ private:
     void runToEnd(sqlite3_stmt* statement);
     void runBlock();
     void describeColumns();
+    template <typename Sink>
+    void readColumn(int index, Sink& sink) const;
 
     EmbeddedConnection& m_connection;
     std::shared_ptr<const Translation> m_translation;

@@ -152,9 +152,14 @@ void concat(sqlite3_context* c, int argc, sqlite3_value** argv)
         case SQLITE_FLOAT:
             out += formatNumberPlain(sqlite3_value_double(argv[i]), nls).toUtf8();
             break;
-        default:
-            out += QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(argv[i])), sqlite3_value_bytes(argv[i]));
+        default: {
+            // A date joins text in the session's date format, as Oracle converts it implicitly.
+            const char* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[i]));
+            const int size = sqlite3_value_bytes(argv[i]);
+            const auto date = looksLikeCanonicalDate(text, size) ? parseCanonicalDate(QString::fromLatin1(text, size)) : std::nullopt;
+            out += date ? formatDate(*date, nls.dateFormat).toUtf8() : QByteArray(text, size);
             break;
+        }
         }
     }
     if (out.isEmpty())
