@@ -1,10 +1,10 @@
 // Database: aliases, parameter list, own connections with their after-connect callback, and
 // adoption of a connection opened elsewhere through its handle.
-#include "PassThroughDriver.h"
 #include "TestDatabase.h"
 
 #include "db/DatabaseError.h"
 #include "db/Driver.h"
+#include "db/embedded/EmbeddedDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +14,9 @@ using testing_db::TestDatabase;
 
 namespace {
 
-const QString driver = QStringLiteral("PASSTHRU");
-
 class DatabaseTest : public ::testing::Test {
 protected:
-    void SetUp() override { testing_db::installPassThroughDriver(driver); }
+    void SetUp() override { db::embedded::installDriver(); }
 
     static void expectError(const std::function<void()>& action, const QString& message) {
         try {
@@ -32,7 +30,7 @@ protected:
 
 TEST_F(DatabaseTest, AliasIsFoundWithoutRegardToCaseAndIsUniqueWhileTheDatabaseLives) {
     {
-        TestDatabase test(driver);
+        TestDatabase test;
         EXPECT_EQ(Database::find(QStringLiteral("DATA_BASE")), &test.database());
         EXPECT_EQ(Database::find(QStringLiteral("data_base")), &test.database());
 
@@ -40,7 +38,7 @@ TEST_F(DatabaseTest, AliasIsFoundWithoutRegardToCaseAndIsUniqueWhileTheDatabaseL
         expectError([&] { other.setDatabaseName(QStringLiteral("data_BASE")); },
                     QStringLiteral("Duplicate database name 'data_BASE'"));
 
-        auto query = test.query(QStringLiteral("select 1 as one"));
+        auto query = test.query(QStringLiteral("select 1 as one from dual"));
         query->setDatabaseName(QStringLiteral("dAtA_bAsE"));
         query->open();
         EXPECT_EQ(query->field(0).asInteger(), 1);
@@ -63,21 +61,22 @@ TEST_F(DatabaseTest, ParamsAreNameValueLinesReadByNameWithoutRegardToCase) {
 }
 
 TEST_F(DatabaseTest, UnknownDriverFailsAtLoginAndDriverNamesIgnoreCase) {
-    EXPECT_NO_THROW(db::createDriver(QStringLiteral("passthru")));
-    TestDatabase test(QStringLiteral("NO SUCH DRIVER"));
+    EXPECT_NO_THROW(db::createDriver(QStringLiteral("oracle")));
+    TestDatabase test(QStringLiteral("Data_Base"), QStringLiteral("NO SUCH DRIVER"));
     expectError([&] { test.database().open(); }, QStringLiteral("Unknown database driver: NO SUCH DRIVER"));
     EXPECT_FALSE(test.database().connected());
 }
 
 TEST_F(DatabaseTest, AQueryOnAnUnconnectedDatabaseLogsInAndRunsAfterConnectOnce) {
-    TestDatabase test(driver);
+    TestDatabase test;
+    test.admin()->runStatements({QStringLiteral("create table prepared (x number(10))")});
     int calls = 0;
     test.database().setAfterConnect([&](Database& database) {
         ++calls;
         // The callback prepares the fresh connection through ordinary queries on the alias.
         auto query = std::make_unique<db::Query>();
         query->setDatabaseName(database.databaseName());
-        query->sql().add(QStringLiteral("create temp table prepared (x integer)"));
+        query->sql().add(QStringLiteral("insert into prepared values (1)"));
         query->execSQL();
     });
     auto query = test.query(QStringLiteral("select count(*) as n from prepared"));
@@ -85,14 +84,15 @@ TEST_F(DatabaseTest, AQueryOnAnUnconnectedDatabaseLogsInAndRunsAfterConnectOnce)
     query->close();
     query->open();
     EXPECT_EQ(calls, 1);
+    EXPECT_EQ(query->field(0).asInteger(), 1);
     EXPECT_TRUE(test.database().connected());
     EXPECT_NE(test.database().handle(), 0);
 }
 
 TEST_F(DatabaseTest, AFailingAfterConnectLeavesTheDatabaseUnconnectedAndReachesTheCaller) {
-    TestDatabase test(driver);
+    TestDatabase test;
     test.database().setAfterConnect([](Database&) { throw DatabaseError(QStringLiteral("ORA-01924: role not granted")); });
-    expectError([&] { test.query(QStringLiteral("select 1"))->open(); }, QStringLiteral("ORA-01924: role not granted"));
+    expectError([&] { test.query(QStringLiteral("select 1 from dual"))->open(); }, QStringLiteral("ORA-01924: role not granted"));
     EXPECT_FALSE(test.database().connected());
     EXPECT_EQ(test.database().handle(), 0);
 }
@@ -101,11 +101,14 @@ class HandleBindingTest : public DatabaseTest {
 protected:
     void SetUp() override {
         DatabaseTest::SetUp();
-        host = std::make_unique<TestDatabase>(driver, QStringLiteral("HOST"));
-        module = std::make_unique<TestDatabase>(driver);
+        host = std::make_unique<TestDatabase>(QStringLiteral("HOST"));
+        module = std::make_unique<TestDatabase>();
         module->database().setAfterConnect([this](Database&) { ++afterConnectCalls; });
-        // A temporary table lives in one connection only: seeing it proves the connection is shared.
-        host->run({QStringLiteral("create temp table host_only (x integer)"), QStringLiteral("insert into host_only values (7)")});
+        // Rows of a session-private schema are seen by their session only, and the table is in the
+        // host's file alone: reading it proves the connection is shared.
+        host->admin()->createPrivateSchema(QStringLiteral("SESSAO"));
+        host->run({QStringLiteral("create table sessao.host_only (x number(10))"),
+                   QStringLiteral("insert into sessao.host_only values (7)")});
     }
 
     std::unique_ptr<TestDatabase> host;
@@ -116,17 +119,17 @@ protected:
 TEST_F(HandleBindingTest, BindingTheHostHandleRunsOnTheHostConnectionWithoutAfterConnect) {
     module->database().setHandle(host->database().handle());
     EXPECT_TRUE(module->database().connected());
-    auto query = module->query(QStringLiteral("select x from host_only"));
+    auto query = module->query(QStringLiteral("select x from sessao.host_only"));
     query->open();
     EXPECT_EQ(query->field(0).asInteger(), 7);
     EXPECT_EQ(afterConnectCalls, 0);
 }
 
 TEST_F(HandleBindingTest, UnbindingClosesTheModuleQueriesButNotTheHostConnection) {
-    auto hostQuery = host->query(QStringLiteral("select x from host_only"));
+    auto hostQuery = host->query(QStringLiteral("select x from sessao.host_only"));
     hostQuery->open();
     module->database().setHandle(host->database().handle());
-    auto moduleQuery = module->query(QStringLiteral("select x from host_only"));
+    auto moduleQuery = module->query(QStringLiteral("select x from sessao.host_only"));
     moduleQuery->open();
 
     module->database().setHandle(0);
@@ -134,7 +137,7 @@ TEST_F(HandleBindingTest, UnbindingClosesTheModuleQueriesButNotTheHostConnection
     EXPECT_FALSE(module->database().connected());
     EXPECT_TRUE(hostQuery->active());
     EXPECT_TRUE(host->database().connected());
-    host->run({QStringLiteral("insert into host_only values (8)")});
+    host->run({QStringLiteral("insert into sessao.host_only values (8)")});
 }
 
 TEST_F(HandleBindingTest, ParamsAndHandleCannotChangeWhileBound) {
@@ -167,9 +170,9 @@ TEST_F(HandleBindingTest, AHandleOfAnotherSessionOrNoneAtAllIsRefused) {
 
 TEST_F(HandleBindingTest, CloseDataSetsThenCloseClosesEveryQueryOfTheDatabaseOnly) {
     module->database().setHandle(host->database().handle());
-    auto first = module->query(QStringLiteral("select 1"));
-    auto second = module->query(QStringLiteral("select 2"));
-    auto hostQuery = host->query(QStringLiteral("select 3"));
+    auto first = module->query(QStringLiteral("select 1 from dual"));
+    auto second = module->query(QStringLiteral("select 2 from dual"));
+    auto hostQuery = host->query(QStringLiteral("select 3 from dual"));
     first->open();
     second->open();
     hostQuery->open();
@@ -189,7 +192,7 @@ TEST_F(HandleBindingTest, CloseDataSetsThenCloseClosesEveryQueryOfTheDatabaseOnl
 
 TEST_F(HandleBindingTest, AQueryOutlivingTheHostDatabaseKeepsItsConnection) {
     module->database().setHandle(host->database().handle());
-    auto query = module->query(QStringLiteral("select x from host_only"));
+    auto query = module->query(QStringLiteral("select x from sessao.host_only"));
     host.reset();
     query->open();
     EXPECT_EQ(query->field(0).asInteger(), 7);

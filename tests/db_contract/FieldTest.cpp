@@ -1,6 +1,5 @@
 // Fields: lookup by name, data types, conversions, display texts under the module's regional
 // settings, and pictures from blob columns.
-#include "PassThroughDriver.h"
 #include "TestDatabase.h"
 
 #include "db/DatabaseError.h"
@@ -10,6 +9,8 @@
 #include <QBuffer>
 #include <QImage>
 
+#include <array>
+
 #include <gtest/gtest.h>
 
 using db::DatabaseError;
@@ -17,8 +18,6 @@ using db::FieldType;
 using testing_db::TestDatabase;
 
 namespace {
-
-const QString driver = QStringLiteral("PASSTHRU");
 
 void expectError(const std::function<void()>& action, const QString& message) {
     try {
@@ -32,20 +31,31 @@ void expectError(const std::function<void()>& action, const QString& message) {
 class FieldTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing_db::installPassThroughDriver(driver);
         saved = db::formatSettings();
         db::formatSettings().decimalSeparator = QLatin1Char(',');
         db::formatSettings().thousandSeparator = QLatin1Char('.');
         db::formatSettings().shortDatePattern = QStringLiteral("dd/MM/yyyy");
         db::formatSettings().longTimeFormat = QStringLiteral("HH:mm:ss");
-        test = std::make_unique<TestDatabase>(driver);
-        test->run({QStringLiteral("create table lote (id integer, peso real, emissao date, entrada timestamp, "
-                                  "obs varchar(20), foto blob, extra)"),
-                   QStringLiteral("insert into lote values (1, 1234.5, '2026-01-31 00:00:00', '2026-01-31 08:05:09', "
-                                  "'12', null, null)"),
-                   QStringLiteral("insert into lote values (2, -0.25, '2026-02-01 00:00:00', '2026-02-01 00:00:00', "
-                                  "'abc', x'00', 2.5)")});
-        query = test->query(QStringLiteral("select id, peso, emissao, entrada, obs, foto, extra from lote order by id"));
+        test = std::make_unique<TestDatabase>();
+        test->run({QStringLiteral("create table lote (id number(10), peso number(12,3), emissao date, entrada date, "
+                                  "obs varchar2(20), foto blob)")});
+        auto insert = test->query(QStringLiteral("insert into lote values (:id, :peso, :emissao, :entrada, :obs, :foto)"));
+        const std::pair<int, std::array<QVariant, 5>> rows[] = {
+            {1, {1234.5, QDateTime(QDate(2026, 1, 31), QTime(0, 0)), QDateTime(QDate(2026, 1, 31), QTime(8, 5, 9)),
+                 QStringLiteral("12"), QVariant()}},
+            {2, {-0.25, QDateTime(QDate(2026, 2, 1), QTime(0, 0)), QDateTime(QDate(2026, 2, 1), QTime(0, 0)),
+                 QStringLiteral("abc"), QByteArray(1, '\0')}},
+        };
+        const char* const names[] = {"peso", "emissao", "entrada", "obs", "foto"};
+        for (const auto& [id, values] : rows) {
+            insert->paramByName(QStringLiteral("id")).setAsInteger(id);
+            for (size_t at = 0; at < values.size(); ++at)
+                insert->paramByName(QString::fromLatin1(names[at])).setValue(values[at]);
+            insert->execSQL();
+        }
+        // A column with no declared type whose first value is null is of no known type.
+        query = test->query(QStringLiteral("select id, peso, emissao, entrada, obs, foto, "
+                                           "case when id = 2 then 2.5 end as extra from lote order by id"));
         query->open();
     }
     void TearDown() override { db::formatSettings() = saved; }
@@ -58,13 +68,13 @@ protected:
 TEST_F(FieldTest, FieldsAreFoundByIndexOrByNameWithoutRegardToCase) {
     EXPECT_EQ(query->fieldCount(), 7);
     EXPECT_EQ(query->fieldByName(QStringLiteral("Peso")).index(), 1);
-    EXPECT_EQ(query->fieldByName(QStringLiteral("PESO")).fieldName(), QStringLiteral("peso"));
+    EXPECT_EQ(query->fieldByName(QStringLiteral("peso")).fieldName(), QStringLiteral("PESO"));
     EXPECT_EQ(query->fieldIndex(QStringLiteral("nope")), -1);
     expectError([&] { query->fieldByName(QStringLiteral("nope")); }, QStringLiteral("Field 'nope' not found"));
     expectError([&] { query->field(7); }, QStringLiteral("Field index out of range (7)"));
 
     const db::Field obs = query->field(4);
-    EXPECT_EQ(obs.displayName(), QStringLiteral("obs"));
+    EXPECT_EQ(obs.displayName(), QStringLiteral("OBS"));
     obs.setDisplayName(QStringLiteral("Observação"));
     EXPECT_EQ(query->fieldByName(QStringLiteral("OBS")).displayName(), QStringLiteral("Observação"));
 }
@@ -79,7 +89,7 @@ TEST_F(FieldTest, DataTypesAndDisplayTextsFollowTheModuleSettings) {
     const Case cases[] = {
         {0, FieldType::Integer, "1", "2"},
         {1, FieldType::Float, "1234,5", "-0,25"},
-        {2, FieldType::Date, "31/01/2026", "01/02/2026"},
+        {2, FieldType::DateTime, "31/01/2026", "01/02/2026"},
         {3, FieldType::DateTime, "31/01/2026 08:05:09", "01/02/2026"},
         {4, FieldType::String, "12", "abc"},
         {5, FieldType::Blob, "", "(BLOB)"},
@@ -126,7 +136,7 @@ TEST_F(FieldTest, ABlobHoldingABitmapBecomesAnImage) {
     buffer.open(QIODevice::WriteOnly);
     ASSERT_TRUE(picture.save(&buffer, "BMP"));
 
-    test->run({QStringLiteral("create table logo (id integer, logotipo blob)")});
+    test->run({QStringLiteral("create table logo (id number(10), logotipo blob)")});
     auto insert = test->query(QStringLiteral("insert into logo values (:id, :logotipo)"));
     const std::pair<int, QVariant> rows[] = {{1, bmp}, {2, QVariant()}, {3, QByteArray("not a picture")}};
     for (const auto& [id, blob] : rows) {

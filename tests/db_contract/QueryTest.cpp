@@ -1,12 +1,14 @@
 // Query: parameters derived from the SQL lines, Open/Close/ExecSQL, the cursor, bookmarks,
 // cached updates, the after-open callback, data-source notifications and fetching on demand.
-#include "PassThroughDriver.h"
+#include "FetchCountingDriver.h"
 #include "TestDatabase.h"
 
 #include "db/DataSource.h"
 #include "db/DatabaseError.h"
 
 #include <QSignalSpy>
+
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -15,8 +17,6 @@ using db::Query;
 using testing_db::TestDatabase;
 
 namespace {
-
-const QString driver = QStringLiteral("PASSTHRU");
 
 void expectError(const std::function<void()>& action, const QString& message) {
     try {
@@ -37,9 +37,9 @@ QStringList columnValues(Query& query, int column) {
 class QueryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing_db::installPassThroughDriver(driver, &fetched);
-        test = std::make_unique<TestDatabase>(driver);
-        test->run({QStringLiteral("create table produto (codigo integer, nome varchar(40), preco real)"),
+        testing_db::installFetchCountingDriver(QStringLiteral("COUNTING"), fetched);
+        test = std::make_unique<TestDatabase>(QStringLiteral("Data_Base"), QStringLiteral("COUNTING"));
+        test->run({QStringLiteral("create table produto (codigo number(10), nome varchar2(40), preco number(12,2))"),
                    QStringLiteral("insert into produto values (1, 'Picanha', 59.9)"),
                    QStringLiteral("insert into produto values (2, 'Alcatra', 42.5)"),
                    QStringLiteral("insert into produto values (3, 'Fraldinha', null)")});
@@ -102,7 +102,7 @@ TEST_F(QueryTest, ANameUsedTwiceIsOneValueAndAnUnsetOneIsRefused) {
 }
 
 TEST_F(QueryTest, ParametersCarryStringIntegerFloatDateAndNull) {
-    auto query = test->query(QStringLiteral("select :s as s, :i as i, :f as f, :d as d, :n as n"));
+    auto query = test->query(QStringLiteral("select :s as s, :i as i, :f as f, :d as d, :n as n from dual"));
     query->paramByName(QStringLiteral("S")).setAsString(QStringLiteral("ção"));
     query->paramByName(QStringLiteral("I")).setAsInteger(-42);
     query->paramByName(QStringLiteral("F")).setAsFloat(1.25);
@@ -112,7 +112,7 @@ TEST_F(QueryTest, ParametersCarryStringIntegerFloatDateAndNull) {
     EXPECT_EQ(query->fieldByName(QStringLiteral("s")).asString(), QStringLiteral("ção"));
     EXPECT_EQ(query->fieldByName(QStringLiteral("i")).asInteger(), -42);
     EXPECT_DOUBLE_EQ(query->fieldByName(QStringLiteral("f")).asFloat(), 1.25);
-    EXPECT_EQ(query->fieldByName(QStringLiteral("d")).asString(), QStringLiteral("2026-01-31 00:00:00"));
+    EXPECT_EQ(query->fieldByName(QStringLiteral("d")).asDateTime(), QDateTime(QDate(2026, 1, 31), QTime(0, 0)));
     EXPECT_TRUE(query->fieldByName(QStringLiteral("n")).isNull());
 }
 
@@ -203,9 +203,17 @@ TEST_F(QueryTest, BookmarksReturnToTheirRowWithinTheSameOpening) {
 }
 
 TEST_F(QueryTest, RowsAreFetchedAsTheCursorMovesAndKeptForFirst) {
-    test->run({QStringLiteral("create table serie (n integer)"),
-               QStringLiteral("insert into serie with recursive c(n) as (select 1 union all select n + 1 from c where n < 1000) select n from c")});
-    fetched.rows = 0;
+    {
+        const auto admin = test->admin();
+        admin->runStatements({QStringLiteral("create table serie (n number(10))")});
+        admin->begin();
+        const auto insert = admin->prepare(QStringLiteral("insert into serie values (:n)"));
+        for (int n = 1; n <= 1000; ++n) {
+            insert->bind(0, QVariant(qlonglong(n)));
+            insert->execute();
+        }
+        admin->commit();
+    }
     auto query = test->query(QStringLiteral("select n from serie order by n"));
     query->open();
     EXPECT_EQ(fetched.rows, 1);
@@ -218,6 +226,63 @@ TEST_F(QueryTest, RowsAreFetchedAsTheCursorMovesAndKeptForFirst) {
         query->next();
     EXPECT_EQ(query->field(0).asInteger(), 15);
     EXPECT_EQ(fetched.rows, 15);
+}
+
+// Rows are kept in blocks of growing size; texts of every length, one larger than a whole block,
+// and edits that lengthen a row must read back exactly, whichever way the cursor returns.
+TEST_F(QueryTest, KeptRowsReadBackExactlyAfterWalkingBookmarksAndEdits) {
+    constexpr int rowCount = 3000;
+    constexpr int hugeRow = 1700;
+    const auto textOf = [](int n) {
+        const int length = n == hugeRow ? 3 * 1024 * 1024 : n % 97;
+        return QString(length, QChar(u'a' + n % 26)) + QStringLiteral("ção");
+    };
+    {
+        const auto admin = test->admin();
+        admin->runStatements({QStringLiteral("create table texto (n number(10), t clob, b blob)")});
+        admin->begin();
+        const auto insert = admin->prepare(QStringLiteral("insert into texto values (:n, :t, :b)"));
+        for (int n = 1; n <= rowCount; ++n) {
+            insert->bind(0, QVariant(qlonglong(n)));
+            insert->bind(1, QVariant(textOf(n)));
+            insert->bind(2, n % 3 == 0 ? QVariant() : QVariant(textOf(n).toUtf8()));
+            insert->execute();
+        }
+        admin->commit();
+    }
+    auto query = test->query(QStringLiteral("select n, t, b from texto order by n"));
+    query->setCachedUpdates(true);
+    query->open();
+    std::map<int, db::Bookmark> marks;
+    const auto expectRow = [&](int n) {
+        ASSERT_EQ(query->field(0).asInteger(), n);
+        EXPECT_EQ(query->field(1).asString(), textOf(n)) << n;
+        EXPECT_EQ(query->field(2).isNull(), n % 3 == 0) << n;
+        if (n % 3 != 0) {
+            EXPECT_EQ(query->field(2).asBytes(), textOf(n).toUtf8()) << n;
+        }
+    };
+    for (int n = 1; !query->eof(); query->next(), ++n) {
+        expectRow(n);
+        if (n == 2 || n == 600 || n == hugeRow || n == hugeRow + 1 || n == rowCount)
+            marks[n] = query->getBookmark();
+    }
+    EXPECT_EQ(fetched.rows, rowCount);
+    for (const auto& [n, mark] : marks) {
+        query->gotoBookmark(mark);
+        expectRow(n);
+    }
+
+    query->gotoBookmark(marks[2]);
+    query->edit();
+    query->field(1).setAsString(textOf(hugeRow));
+    query->post();
+    query->first();
+    query->next();
+    EXPECT_EQ(query->field(1).asString(), textOf(hugeRow));
+    query->next();
+    expectRow(3);
+    EXPECT_EQ(fetched.rows, rowCount) << "going back asks the server for nothing";
 }
 
 TEST_F(QueryTest, CachedUpdatesChangeFetchedRowsLocallyOnly) {

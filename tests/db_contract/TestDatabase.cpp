@@ -1,12 +1,23 @@
 #include "TestDatabase.h"
 
+#include "db/embedded/EmbeddedDriver.h"
+
+#include <QUuid>
+
 namespace testing_db {
 
-TestDatabase::TestDatabase(const QString& driverName, const QString& alias)
-    : alias_(alias), database_(std::make_unique<db::Database>()) {
+TestDatabase::TestDatabase(const QString& alias, const QString& driverName)
+    : alias_(alias), password_(QUuid::createUuid().toString(QUuid::Id128)), database_(std::make_unique<db::Database>()) {
+    db::embedded::installDriver();
+    db::embedded::DatabaseAdmin::createDatabase(path(), owner(), password_);
     database_->setDatabaseName(alias);
     database_->setDriverName(driverName);
-    database_->setParams({QStringLiteral("SERVER NAME=") + path()});
+    database_->setParams({QStringLiteral("SERVER NAME=") + path(), QStringLiteral("USER NAME=") + owner(),
+                          QStringLiteral("PASSWORD=") + password_});
+}
+
+std::unique_ptr<db::embedded::DatabaseAdmin> TestDatabase::admin() const {
+    return std::make_unique<db::embedded::DatabaseAdmin>(path(), owner(), password_);
 }
 
 void TestDatabase::run(const QStringList& statements) {

@@ -1,11 +1,9 @@
 // The "sql" console: cutting input into statements, bind arguments, CSV cells, and whole runs.
-#include "PassThroughDriver.h"
 #include "SqlConsole.h"
 #include "StatementReader.h"
+#include "TestDatabase.h"
 
 #include "db/DatabaseError.h"
-
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -68,11 +66,11 @@ TEST(SqlConsoleTest, CsvCellsFollowOneFormatWhateverTheLocale) {
 
 class SqlConsoleRunTest : public ::testing::Test {
 protected:
-    void SetUp() override { testing_db::installPassThroughDriver(QStringLiteral("ORACLE")); }
-
     int run(const QString& script, QList<std::pair<QString, QVariant>> binds = {}) {
         orvexdb::SqlConsoleOptions options;
-        options.databasePath = dir.filePath(QStringLiteral("console.db"));
+        options.databasePath = database.path();
+        options.user = database.owner();
+        options.password = password.isNull() ? database.password() : password;
         options.binds = std::move(binds);
         QString in = script;
         QTextStream input(&in);
@@ -83,31 +81,37 @@ protected:
         return orvexdb::runSqlConsole(options, input, out, err);
     }
 
-    QTemporaryDir dir;
+    testing_db::TestDatabase database;
+    QString password; // the owner's when null
     QString output;
     QString errors;
 };
 
 TEST_F(SqlConsoleRunTest, PrintsEachResultAsCsvWithBoundParameters) {
-    const int status = run(QStringLiteral("create table t (id integer, nome varchar(20), peso real);\n"
+    const int status = run(QStringLiteral("create table t (id number(10), nome varchar2(20), peso number(12,2));\n"
                                           "insert into t values (:id, 'a,b', 2.5);\n"
                                           "insert into t values (2, null, :peso)\n/\n"
                                           "select id, nome, peso from t where id >= :id order by id;\n"
                                           "select count(*) as n from t"),
                            {{QStringLiteral("ID"), QVariant(qlonglong(1))}, {QStringLiteral("peso"), QVariant(0.75)}});
     EXPECT_EQ(status, 0) << errors.toStdString();
-    EXPECT_EQ(output.toStdString(), std::string("id,nome,peso\n1,\"a,b\",2.5\n2,,0.75\n\nn\n2\n"));
+    EXPECT_EQ(output.toStdString(), std::string("ID,NOME,PESO\n1,\"a,b\",2.5\n2,,0.75\n\nN\n2\n"));
     EXPECT_TRUE(errors.isEmpty());
 }
 
 TEST_F(SqlConsoleRunTest, StopsAtTheFirstErrorWithStatusOne) {
-    const int status = run(QStringLiteral("select 1 as one;\nselect * from missing;\nselect 2 as two;"));
+    const int status = run(QStringLiteral("select 1 as one from dual;\nselect * from missing;\nselect 2 as two from dual;"));
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(output.toStdString(), std::string("one\n1\n"));
-    EXPECT_TRUE(errors.contains(QLatin1String("missing"))) << errors.toStdString();
+    EXPECT_EQ(output.toStdString(), std::string("ONE\n1\n"));
+    EXPECT_EQ(errors.toStdString(), std::string("ORA-00942: table or view does not exist\n"));
 
-    EXPECT_EQ(run(QStringLiteral("select :unset as x;")), 1);
+    EXPECT_EQ(run(QStringLiteral("select :unset as x from dual;")), 1);
     EXPECT_EQ(errors.toStdString(), std::string("No value for parameter 'UNSET'\n"));
+
+    password = QStringLiteral("wrong");
+    EXPECT_EQ(run(QStringLiteral("select 1 from dual;")), 1);
+    EXPECT_TRUE(output.isEmpty());
+    EXPECT_TRUE(errors.startsWith(QLatin1String("ORA-01017"))) << errors.toStdString();
 }
 
 } // namespace
