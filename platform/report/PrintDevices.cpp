@@ -1,4 +1,4 @@
-#include "report/PrintDevices.h"
+#include "report/PrintDevices_p.h"
 
 #include "report/PagePainter.h"
 

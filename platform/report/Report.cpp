@@ -1,8 +1,9 @@
 #include "report/Report.h"
 
-#include "report/PrintDevices.h"
-#include "report/ReportGenerator.h"
+#include "report/PrintDevices_p.h"
+#include "report/ReportGenerator_p.h"
 #include "report/TextMeasurer.h"
+#include "ui/MessageHub.h"
 
 #include <QPrintDialog>
 #include <QPrinter>
@@ -72,7 +73,8 @@ void Report::print()
         QPrintDialog dialog(&target);
         dialog.setOption(QAbstractPrintDialog::PrintToFile, allowPrintToFile_);
         dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
-        if (dialog.exec() != QDialog::Accepted)
+        // Through the message hub, so that scripted sessions can answer the dialog too.
+        if (ui::showModal(dialog) != QDialog::Accepted)
             return;
     }
     generate();

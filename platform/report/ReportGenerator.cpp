@@ -1,4 +1,4 @@
-#include "report/ReportGenerator.h"
+#include "report/ReportGenerator_p.h"
 
 #include "report/TextMeasurer.h"
 
