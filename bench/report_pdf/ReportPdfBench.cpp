@@ -212,18 +212,22 @@ int main(int argc, char** argv)
         }
     }
 
-    std::vector<double> engine, baseline;
+    std::vector<double> engine, baseline, generation;
     for (int round = 0; round < 3; ++round) {
         QElapsedTimer timer;
         timer.start();
         report.print();
         engine.push_back(timer.nsecsElapsed() / 1e9);
         baseline.push_back(baselineSeconds(plain, dir.filePath("baseline.pdf")));
+        timer.restart();
+        report.generate();
+        generation.push_back(timer.nsecsElapsed() / 1e9);
     }
     const double bestEngine = *std::min_element(engine.begin(), engine.end());
     const double bestBaseline = *std::min_element(baseline.begin(), baseline.end());
     std::printf("\n%d lines, %d pages (best of 3)\n", lines, report.pageCount());
-    std::printf("  engine, generate + write PDF: %.3f s\n", bestEngine);
+    std::printf("  engine, generate + write PDF: %.3f s (generation alone %.3f s)\n", bestEngine,
+                *std::min_element(generation.begin(), generation.end()));
     std::printf("  QPdfWriter, same texts only:  %.3f s\n", bestBaseline);
     std::printf("  ratio: %.2fx (goal: at most 1.50x)\n", bestEngine / bestBaseline);
     return 0;
