@@ -124,6 +124,7 @@ TEST_F(TranslatorTest, RefusesWhatOracleRejectsAndWhatItCannotTranslate)
         {"select a * b || c from t", "ORA-03001"},
         {"select 'abc from dual", "ORA-01756"},
         {"create sequence s", "ORA-03001"},
+        {"select sysdate - 30 from dual", "ORA-03001"},
         {"drop table orvex.clausula_in", "ORA-03001"},
         {"vacuum", "ORA-00900"},
     };

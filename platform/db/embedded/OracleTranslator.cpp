@@ -163,6 +163,9 @@ private:
         if (pc.token.isWord("NVL") && call) {
             pc.out = QStringLiteral("IFNULL");
         } else if (pc.token.isWord("SYSDATE") && !call && !member) {
+            // Dates are canonical text here, so Oracle's date arithmetic would silently compute garbage.
+            if (m_p.isOp(k + 1, "+") || m_p.isOp(k + 1, "-") || m_p.isOp(k - 1, "+") || m_p.isOp(k - 1, "-"))
+                unsupported(QStringLiteral("date arithmetic"));
             pc.out = QStringLiteral("?%1").arg(m_t.sysdateSlot());
         } else if (pc.token.isWord("USER") && !call && !member) {
             pc.out = QStringLiteral("?%1").arg(m_t.userSlot());
