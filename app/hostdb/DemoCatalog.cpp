@@ -8,8 +8,7 @@
 
 namespace hostdb {
 
-std::vector<Empresa> demoEmpresas()
-{
+std::vector<Empresa> demoEmpresas() {
     struct Fixed {
         int codigo;
         const char* razaoSocial;
@@ -36,25 +35,25 @@ std::vector<Empresa> demoEmpresas()
     return rows;
 }
 
-std::vector<Produto> demoProdutos()
-{
+std::vector<Produto> demoProdutos() {
     struct Species {
         int codeBase;
         const char* name;
         QStringList cuts;
     };
     const Species species[] = {
-        {1000,
-         "bovina",
-         {"Picanha", "Contrafilé", "Alcatra", "Maminha", "Fraldinha", "Costela", "Acém", "Patinho", "Coxão mole",
-          "Coxão duro", "Lagarto", "Músculo", "Cupim", "Filé mignon", "Paleta", "Peito", "Capa de filé", "Aba de filé",
-          "Miolo da alcatra", "Ponta de agulha", "Cupim B", "Rabada", "Língua", "Fígado", "Coração"}},
+        {1000, "bovina", {"Picanha", "Contrafilé",   "Alcatra",     "Maminha",          "Fraldinha",
+                          "Costela", "Acém",         "Patinho",     "Coxão mole",       "Coxão duro",
+                          "Lagarto", "Músculo",      "Cupim",       "Filé mignon",      "Paleta",
+                          "Peito",   "Capa de filé", "Aba de filé", "Miolo da alcatra", "Ponta de agulha",
+                          "Cupim B", "Rabada",       "Língua",      "Fígado",           "Coração"}},
         {2000,
          "suína",
-         {"Pernil", "Lombo", "Costela", "Paleta", "Barriga", "Bisteca", "Filé mignon", "Copa lombo", "Joelho",
-          "Pé", "Orelha", "Toucinho", "Sobrepaleta", "Papada", "Rabo"}},
-        {3000, "de frango", {"Peito", "Coxa", "Sobrecoxa", "Asa", "Coxinha da asa", "Filé de peito", "Dorso",
-                             "Moela", "Coração", "Pé"}},
+         {"Pernil", "Lombo", "Costela", "Paleta", "Barriga", "Bisteca", "Filé mignon", "Copa lombo", "Joelho", "Pé",
+          "Orelha", "Toucinho", "Sobrepaleta", "Papada", "Rabo"}},
+        {3000,
+         "de frango",
+         {"Peito", "Coxa", "Sobrecoxa", "Asa", "Coxinha da asa", "Filé de peito", "Dorso", "Moela", "Coração", "Pé"}},
     };
     const char* const conditions[] = {"resfriado", "congelado"};
     const char* const packings[] = {"a vácuo", "caixa 20 kg", "granel"};
@@ -85,10 +84,9 @@ std::vector<Produto> demoProdutos()
     return rows;
 }
 
-std::vector<Fornecedor> demoFornecedores(DemoRandom& random)
-{
+std::vector<Fornecedor> demoFornecedores(DemoRandom& random) {
     const char* const kinds[] = {"Frigorífico", "Abatedouro", "Cooperativa", "Indústria de Carnes", "Matadouro"};
-    const char* const places[] = {"Araguaia", "Pantanal", "Bom Jesus", "Paranaíba", "Goiás",
+    const char* const places[] = {"Araguaia", "Pantanal", "Bom Jesus", "Paranaíba",   "Goiás",
                                   "Xingu",    "Cerrado",  "Ribeirão",  "Três Marias", "Uberaba"};
     std::vector<Fornecedor> rows;
     std::set<qint64> sifs;
@@ -97,8 +95,8 @@ std::vector<Fornecedor> demoFornecedores(DemoRandom& random)
         for (int k = 0; k < 4; ++k) {
             Fornecedor f;
             f.idEntidade = id++;
-            f.razaoSocial = QStringLiteral("%1 %2 Ltda").arg(QString::fromUtf8(kinds[(k + rows.size()) % 5]),
-                                                              QString::fromUtf8(place));
+            f.razaoSocial = QStringLiteral("%1 %2 Ltda")
+                                .arg(QString::fromUtf8(kinds[(k + rows.size()) % 5]), QString::fromUtf8(place));
             f.cnpj = QStringLiteral("%1.%2.%3/0001-%4")
                          .arg(random.between(10, 99))
                          .arg(random.between(100, 999))

@@ -20,13 +20,9 @@ const int kEmpresaShare[] = {50, 25, 12, 8, 5};
 class Generator {
 public:
     Generator(const DemoOptions& options, DemoSink& sink)
-        : options_(options), sink_(sink), random_(options.seed),
-          now_(wallClock(options.today, QTime(23, 59, 59)))
-    {
-    }
+        : options_(options), sink_(sink), random_(options.seed), now_(wallClock(options.today, QTime(23, 59, 59))) {}
 
-    DemoCounts run()
-    {
+    DemoCounts run() {
         for (const Empresa& e : demoEmpresas()) {
             sink_.add(e);
             ++counts_.empresas;
@@ -49,8 +45,7 @@ public:
 private:
     QString tipoCertificado() { return QString::fromLatin1(kTiposCertificado[random_.between(0, 3)]); }
 
-    int empresa()
-    {
+    int empresa() {
         int roll = static_cast<int>(random_.between(0, 99));
         for (int i = 0; i < 5; ++i) {
             if (roll < kEmpresaShare[i])
@@ -60,23 +55,20 @@ private:
         return 1;
     }
 
-    QDateTime at(QDate day, int fromHour, int toHour)
-    {
+    QDateTime at(QDate day, int fromHour, int toHour) {
         const int seconds = static_cast<int>(random_.between(fromHour * 3600, toHour * 3600 + 3599));
         return wallClock(day, QTime(0, 0).addSecs(seconds));
     }
 
     // A moment after the receiving that never lies in the future.
-    QDateTime laterThan(const QDateTime& start, int maxDays)
-    {
+    QDateTime laterThan(const QDateTime& start, int maxDays) {
         QDateTime moment = at(start.date().addDays(random_.between(0, maxDays)), 6, 19);
         if (moment <= start)
             moment = start.addSecs(random_.between(600, 7200));
         return std::min(moment, now_);
     }
 
-    void recepcao()
-    {
+    void recepcao() {
         RecepcaoProduto r;
         r.idRecepcaoProduto = ++counts_.recepcoes;
         r.codigoEmpresa = empresa();
@@ -96,12 +88,12 @@ private:
             item(r);
     }
 
-    void item(const RecepcaoProduto& r)
-    {
+    void item(const RecepcaoProduto& r) {
         ItemRecepcaoProduto irp;
         irp.idItemRecepcaoProduto = ++counts_.itens;
         irp.idRecepcaoProduto = r.idRecepcaoProduto;
-        irp.sequencialProduto = produtos_[static_cast<size_t>(random_.between(0, produtos_.size() - 1))].sequencialProduto;
+        irp.sequencialProduto =
+            produtos_[static_cast<size_t>(random_.between(0, produtos_.size() - 1))].sequencialProduto;
 
         std::vector<RecepcaoItemRastreado> rastreados;
         std::vector<std::vector<LoteEntrada>> lotes;
@@ -126,8 +118,7 @@ private:
         }
     }
 
-    RecepcaoItemRastreado rastreado(const RecepcaoProduto& r, const ItemRecepcaoProduto& irp)
-    {
+    RecepcaoItemRastreado rastreado(const RecepcaoProduto& r, const ItemRecepcaoProduto& irp) {
         RecepcaoItemRastreado ri;
         ri.idRecepcaoItemRastreado = ++counts_.rastreados;
         ri.idItemRecepcaoProduto = irp.idItemRecepcaoProduto;
@@ -140,15 +131,15 @@ private:
         const QDate abate = r.dataRecepcao.date().addDays(-random_.between(1, 4));
         if (random_.chance(85))
             ri.dataAbate = wallClock(abate);
-        ri.lote = QStringLiteral("L%1-%2").arg(abate.toString(QStringLiteral("yyMMdd"))).arg(ri.idRecepcaoItemRastreado);
+        ri.lote =
+            QStringLiteral("L%1-%2").arg(abate.toString(QStringLiteral("yyMMdd"))).arg(ri.idRecepcaoItemRastreado);
         const auto roll = random_.between(0, 99);
         if (roll >= 80)
             ri.ignorarRecepcao = roll >= 97 ? 1 : 0;
         return ri;
     }
 
-    LoteEntrada lote(const RecepcaoProduto& r, qint64 sequencialProduto, const RecepcaoItemRastreado& ri)
-    {
+    LoteEntrada lote(const RecepcaoProduto& r, qint64 sequencialProduto, const RecepcaoItemRastreado& ri) {
         LoteEntrada l;
         l.idLoteEntrada = ++counts_.lotes;
         l.numeroCaixa = 100000 + l.idLoteEntrada;
@@ -158,15 +149,13 @@ private:
         return l;
     }
 
-    void saida(LoteEntrada& l, const QDateTime& after)
-    {
+    void saida(LoteEntrada& l, const QDateTime& after) {
         l.expedido = 1;
         l.dataMovimentacaoSaida = laterThan(after, 45);
     }
 
     std::vector<LoteEntrada> caixas(const RecepcaoProduto& r, const ItemRecepcaoProduto& irp,
-                                    const RecepcaoItemRastreado& ri)
-    {
+                                    const RecepcaoItemRastreado& ri) {
         std::vector<LoteEntrada> rows;
         const auto boxes = std::min<qint64>(random_.between(4, 36), options_.boxCount - counts_.lotes);
         for (qint64 b = 0; b < boxes; ++b) {
@@ -223,8 +212,7 @@ private:
 
 } // namespace
 
-DemoCounts generateDemoData(const DemoOptions& options, DemoSink& sink)
-{
+DemoCounts generateDemoData(const DemoOptions& options, DemoSink& sink) {
     return Generator(options, sink).run();
 }
 

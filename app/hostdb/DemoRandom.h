@@ -11,8 +11,7 @@ public:
     explicit DemoRandom(std::uint64_t seed) : state_(seed) {}
 
     // SplitMix64: one multiply-xorshift round per draw, full period over 64 bits.
-    std::uint64_t next()
-    {
+    std::uint64_t next() {
         std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
@@ -20,8 +19,7 @@ public:
     }
 
     // A whole number in [low, high], both included.
-    std::int64_t between(std::int64_t low, std::int64_t high)
-    {
+    std::int64_t between(std::int64_t low, std::int64_t high) {
         const auto span = static_cast<std::uint64_t>(high - low) + 1;
         return low + static_cast<std::int64_t>(next() % span);
     }

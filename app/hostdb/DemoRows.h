@@ -12,8 +12,7 @@
 
 namespace hostdb {
 
-inline QDateTime wallClock(const QDate& day, const QTime& time = QTime(0, 0))
-{
+inline QDateTime wallClock(const QDate& day, const QTime& time = QTime(0, 0)) {
     return QDateTime(day, time, Qt::UTC);
 }
 

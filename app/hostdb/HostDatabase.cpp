@@ -15,8 +15,7 @@ namespace {
 
 using db::embedded::DatabaseAdmin;
 
-void fillErrorMessages(DatabaseAdmin& admin)
-{
+void fillErrorMessages(DatabaseAdmin& admin) {
     auto insert = admin.prepare(
         QStringLiteral("INSERT INTO orvex_seg.mensagem_erro (codigo_erro, mensagem) VALUES (:codigo, :mensagem)"));
     for (const auto& [code, message] : hostErrorMessages()) {
@@ -26,10 +25,9 @@ void fillErrorMessages(DatabaseAdmin& admin)
     }
 }
 
-void grantCompanies(DatabaseAdmin& admin, const QString& user, const DemoCounts& counts, int except)
-{
-    auto insert = admin.prepare(QStringLiteral(
-        "INSERT INTO orvex_seg.usuario_empresa (usuario, codigo_empresa) VALUES (:usuario, :empresa)"));
+void grantCompanies(DatabaseAdmin& admin, const QString& user, const DemoCounts& counts, int except) {
+    auto insert = admin.prepare(
+        QStringLiteral("INSERT INTO orvex_seg.usuario_empresa (usuario, codigo_empresa) VALUES (:usuario, :empresa)"));
     for (int empresa = 1; empresa <= counts.empresas; ++empresa) {
         if (empresa == except)
             continue;
@@ -39,8 +37,7 @@ void grantCompanies(DatabaseAdmin& admin, const QString& user, const DemoCounts&
     }
 }
 
-DemoCounts build(const HostDatabaseSettings& settings)
-{
+DemoCounts build(const HostDatabaseSettings& settings) {
     DatabaseAdmin::createDatabase(settings.path, kOwner, settings.ownerPassword);
     DatabaseAdmin admin(settings.path, kOwner, settings.ownerPassword);
 
@@ -77,8 +74,7 @@ DemoCounts build(const HostDatabaseSettings& settings)
 }
 
 // The server keeps each persistent schema in a file beside the main one, named after the schema.
-QStringList databaseFiles(const QString& path)
-{
+QStringList databaseFiles(const QString& path) {
     QStringList files{path, path + QStringLiteral("-journal")};
     for (const HostSchemaOwner& schema : hostSchemas())
         files << path + QLatin1Char('.') + schema.name.toLower();
@@ -87,8 +83,7 @@ QStringList databaseFiles(const QString& path)
 
 } // namespace
 
-DemoCounts createHostDatabase(const HostDatabaseSettings& settings)
-{
+DemoCounts createHostDatabase(const HostDatabaseSettings& settings) {
     if (settings.ownerPassword.isEmpty() || settings.rolePassword.isEmpty())
         throw db::DatabaseError(QStringLiteral("The owner's and the role's passwords must not be empty"));
     const QStringList files = databaseFiles(settings.path);

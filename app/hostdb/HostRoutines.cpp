@@ -6,8 +6,7 @@
 
 namespace hostdb {
 
-void registerHostRoutines()
-{
+void registerHostRoutines() {
     registerPkgOrvex();
     registerPkgErro();
     registerPkgInconsistenciaContabil();

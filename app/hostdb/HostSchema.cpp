@@ -2,20 +2,16 @@
 
 namespace hostdb {
 
-std::vector<HostSchemaOwner> hostSchemas()
-{
+std::vector<HostSchemaOwner> hostSchemas() {
     return {
         {QStringLiteral("ORVEX"), true}, // session parameters and staged value lists
-        {QStringLiteral("ORVEX_FIS"), false},
-        {QStringLiteral("ORVEX_VEN"), false},
-        {QStringLiteral("ORVEX_PCP"), false},
-        {QStringLiteral("ORVEX_MAT"), false},
+        {QStringLiteral("ORVEX_FIS"), false}, {QStringLiteral("ORVEX_VEN"), false},
+        {QStringLiteral("ORVEX_PCP"), false}, {QStringLiteral("ORVEX_MAT"), false},
         {QStringLiteral("ORVEX_SEG"), false}, // company permissions and error wording
     };
 }
 
-QStringList hostSchemaStatements()
-{
+QStringList hostSchemaStatements() {
     return {
         // Companies; LOGOTIPO holds a Windows bitmap file.
         QStringLiteral("CREATE TABLE orvex_fis.empresa ("

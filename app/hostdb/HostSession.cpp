@@ -6,8 +6,7 @@
 
 namespace hostdb {
 
-void writeHostSessionParameters(const QString& databaseAlias, int language)
-{
+void writeHostSessionParameters(const QString& databaseAlias, int language) {
     const db::Database* database = db::Database::find(databaseAlias);
     if (!database)
         throw db::DatabaseError(QStringLiteral("Unknown database: %1").arg(databaseAlias));

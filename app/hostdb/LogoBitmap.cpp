@@ -9,8 +9,7 @@ namespace {
 constexpr int kWidth = 180;
 constexpr int kHeight = 72;
 
-void putLittleEndian(QByteArray& out, quint32 value, int bytes)
-{
+void putLittleEndian(QByteArray& out, quint32 value, int bytes) {
     for (int i = 0; i < bytes; ++i)
         out.append(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
@@ -19,16 +18,14 @@ struct Rgb {
     int r, g, b;
 };
 
-Rgb mix(Rgb a, Rgb b, double t)
-{
+Rgb mix(Rgb a, Rgb b, double t) {
     return {static_cast<int>(a.r + (b.r - a.r) * t), static_cast<int>(a.g + (b.g - a.g) * t),
             static_cast<int>(a.b + (b.b - a.b) * t)};
 }
 
 // Emblem: a disc in the company colour holding as many white bars as the company code, beside a
 // band that fades from the colour to white.
-Rgb pixel(int x, int y, int codigoEmpresa, Rgb colour)
-{
+Rgb pixel(int x, int y, int codigoEmpresa, Rgb colour) {
     const Rgb white{255, 255, 255};
     const double dx = x - kHeight / 2.0;
     const double dy = y - kHeight / 2.0;
@@ -46,8 +43,7 @@ Rgb pixel(int x, int y, int codigoEmpresa, Rgb colour)
 
 } // namespace
 
-QByteArray companyLogoBitmap(int codigoEmpresa, quint32 colour)
-{
+QByteArray companyLogoBitmap(int codigoEmpresa, quint32 colour) {
     const Rgb base{static_cast<int>((colour >> 16) & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
                    static_cast<int>(colour & 0xFF)};
     const int rowBytes = (kWidth * 3 + 3) & ~3; // rows are padded to whole 32-bit words

@@ -9,8 +9,7 @@ namespace hostdb {
 
 namespace {
 
-QString mensagemErro(db::embedded::ServerSession& session, const QString& raw)
-{
+QString mensagemErro(db::embedded::ServerSession& session, const QString& raw) {
     const QString text = raw.trimmed();
     if (text.isEmpty())
         return QStringLiteral("Erro não identificado: o servidor não informou a causa.");
@@ -44,8 +43,7 @@ QString mensagemErro(db::embedded::ServerSession& session, const QString& raw)
 
 } // namespace
 
-const std::vector<std::pair<int, QString>>& hostErrorMessages()
-{
+const std::vector<std::pair<int, QString>>& hostErrorMessages() {
     static const std::vector<std::pair<int, QString>> rows = {
         {1, QStringLiteral("Registro já cadastrado: a chave informada já existe.")},
         {54, QStringLiteral("Registro bloqueado por outro usuário. Tente novamente em instantes.")},
@@ -74,8 +72,7 @@ const std::vector<std::pair<int, QString>>& hostErrorMessages()
     return rows;
 }
 
-void registerPkgErro()
-{
+void registerPkgErro() {
     db::embedded::registerFunction(QStringLiteral("ORVEX.PKG_ERRO.MENSAGEM_ERRO"),
                                    [](db::embedded::ServerSession& session, const QVariantList& args) {
                                        return QVariant(mensagemErro(session, args.value(0).toString()));

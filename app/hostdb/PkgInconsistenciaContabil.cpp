@@ -19,13 +19,12 @@ using db::embedded::ServerSession;
 const QString kPendentes = QStringLiteral("ORVEX_FIS.PKG_INCONSISTENCIA_CONTABIL.PENDENTES");
 const QString kUltimaChave = QStringLiteral("ORVEX_FIS.PKG_INCONSISTENCIA_CONTABIL.CHAVE");
 
-QString valor(const QVariant& v)
-{
-    return v.isNull() ? QStringLiteral("nulo") : QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v.toDouble(), 'f', 2);
+QString valor(const QVariant& v) {
+    return v.isNull() ? QStringLiteral("nulo")
+                      : QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v.toDouble(), 'f', 2);
 }
 
-QVariant contabilizaLancamento(ServerSession& session, const QVariantList& args)
-{
+QVariant contabilizaLancamento(ServerSession& session, const QVariantList& args) {
     const QString especie = args.value(0).toString().trimmed();
     const QString documento = args.value(1).toString().trimmed();
     const QVariant debito = args.value(2);
@@ -66,17 +65,17 @@ QVariant contabilizaLancamento(ServerSession& session, const QVariantList& args)
                    .arg(erros.size()));
 }
 
-QVariant gravaInconsistencia(ServerSession& session, const QVariantList&)
-{
+QVariant gravaInconsistencia(ServerSession& session, const QVariantList&) {
     const QVariantList pendentes = session.value(kPendentes).toList();
     for (const QVariant& pendente : pendentes) {
         const QVariantMap row = pendente.toMap();
-        session.execute(QStringLiteral("INSERT INTO orvex_fis.inconsistencia_contabilizacao"
-                                       " (codigo_empresa, data, chave, especie, documento, descricao_erro)"
-                                       " VALUES (:codigo_empresa, :data, :chave, :especie, :documento, :descricao_erro)"),
-                        {row.value(QStringLiteral("CODIGO_EMPRESA")), row.value(QStringLiteral("DATA")),
-                         row.value(QStringLiteral("CHAVE")), row.value(QStringLiteral("ESPECIE")),
-                         row.value(QStringLiteral("DOCUMENTO")), row.value(QStringLiteral("DESCRICAO_ERRO"))});
+        session.execute(
+            QStringLiteral("INSERT INTO orvex_fis.inconsistencia_contabilizacao"
+                           " (codigo_empresa, data, chave, especie, documento, descricao_erro)"
+                           " VALUES (:codigo_empresa, :data, :chave, :especie, :documento, :descricao_erro)"),
+            {row.value(QStringLiteral("CODIGO_EMPRESA")), row.value(QStringLiteral("DATA")),
+             row.value(QStringLiteral("CHAVE")), row.value(QStringLiteral("ESPECIE")),
+             row.value(QStringLiteral("DOCUMENTO")), row.value(QStringLiteral("DESCRICAO_ERRO"))});
     }
     // Recorded inconsistencies are no longer pending, so recording twice does not list them twice.
     session.setValue(kPendentes, QVariant());
@@ -85,8 +84,7 @@ QVariant gravaInconsistencia(ServerSession& session, const QVariantList&)
 
 } // namespace
 
-void registerPkgInconsistenciaContabil()
-{
+void registerPkgInconsistenciaContabil() {
     db::embedded::registerProcedure(QStringLiteral("ORVEX_FIS.PKG_CONTABILIZACAO.CONTABILIZA_LANCAMENTO"),
                                     contabilizaLancamento);
     db::embedded::registerProcedure(QStringLiteral("ORVEX_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA"),

@@ -14,21 +14,18 @@ namespace orvexdb {
 
 namespace {
 
-qint64 positiveNumber(const QString& option, const QString& text)
-{
+qint64 positiveNumber(const QString& option, const QString& text) {
     bool ok = false;
     const qint64 value = text.toLongLong(&ok);
     if (!ok || value < 1)
-        throw std::invalid_argument(QStringLiteral("%1 needs a whole number above zero, not \"%2\"")
-                                        .arg(option, text)
-                                        .toStdString());
+        throw std::invalid_argument(
+            QStringLiteral("%1 needs a whole number above zero, not \"%2\"").arg(option, text).toStdString());
     return value;
 }
 
 } // namespace
 
-int createCommand(const QStringList& arguments)
-{
+int createCommand(const QStringList& arguments) {
     QTextStream errors(stderr);
     QTextStream output(stdout);
     hostdb::HostDatabaseSettings settings;
@@ -83,9 +80,9 @@ int createCommand(const QStringList& arguments)
         output << "Created " << settings.path << " (owner " << hostdb::kOwner << ", role " << hostdb::kRole << ")";
         if (withDemo)
             output << " with " << counts.empresas << " companies, " << counts.produtos << " products, "
-                   << counts.fornecedores << " suppliers, " << counts.recepcoes << " receivings, "
-                   << counts.rastreados << " traced items, " << counts.lotes << " boxes; users "
-                   << hostdb::kUsuarioSupervisor << " and " << hostdb::kUsuarioConsulta;
+                   << counts.fornecedores << " suppliers, " << counts.recepcoes << " receivings, " << counts.rastreados
+                   << " traced items, " << counts.lotes << " boxes; users " << hostdb::kUsuarioSupervisor << " and "
+                   << hostdb::kUsuarioConsulta;
         output << " in " << QString::number(double(timer.elapsed()) / 1000.0, 'f', 1) << " s\n";
     } catch (const std::exception& error) {
         errors << QString::fromUtf8(error.what()) << '\n';

@@ -23,8 +23,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <ctime>
 #include <cmath>
+#include <ctime>
 #include <map>
 #include <stdexcept>
 #include <vector>
@@ -80,8 +80,7 @@ SELECT i.codigo_produto, i.descricao, i.sif, i.id_recepcao_produto, i.id_recepca
           i.certificado_sanitario, i.data_producao
 )SQL";
 
-QString readBalanceQuery()
-{
+QString readBalanceQuery() {
     QFile file(QStringLiteral(BALANCE_QUERY_SQL));
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error("cannot read " BALANCE_QUERY_SQL);
@@ -100,8 +99,7 @@ QString readBalanceQuery()
     return text;
 }
 
-QString password()
-{
+QString password() {
     QString p(QLatin1Char('p'));
     for (int i = 0; i < 24; ++i)
         p += QString::number(QRandomGenerator::global()->bounded(10));
@@ -111,16 +109,14 @@ QString password()
 struct Timing {
     std::vector<double> ms;
     double best() const { return *std::min_element(ms.begin(), ms.end()); }
-    double median() const
-    {
+    double median() const {
         auto sorted = ms;
         std::sort(sorted.begin(), sorted.end());
         return sorted[sorted.size() / 2];
     }
 };
 
-Rows runLayer(const QString& text, const QDate& inicio, const QDate& fim, const QDate& base)
-{
+Rows runLayer(const QString& text, const QDate& inicio, const QDate& fim, const QDate& base) {
     db::Query query;
     query.setDatabaseName(QStringLiteral("Data_Base"));
     query.sql().setText(text);
@@ -147,8 +143,7 @@ Rows runLayer(const QString& text, const QDate& inicio, const QDate& fim, const 
     return rows;
 }
 
-Rows runSqlite(sqlite3* handle, const QDate& inicio, const QDate& fim, const QDate& base)
-{
+Rows runSqlite(sqlite3* handle, const QDate& inicio, const QDate& fim, const QDate& base) {
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(handle, kHandWritten, -1, &statement, nullptr) != SQLITE_OK)
         throw std::runtime_error(sqlite3_errmsg(handle));
@@ -173,8 +168,7 @@ Rows runSqlite(sqlite3* handle, const QDate& inicio, const QDate& fim, const QDa
     return rows;
 }
 
-void printPlan(sqlite3* handle, const QByteArray& sql, const char* title)
-{
+void printPlan(sqlite3* handle, const QByteArray& sql, const char* title) {
     out << title << ":\n";
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(handle, "EXPLAIN QUERY PLAN " + sql, -1, &statement, nullptr) != SQLITE_OK) {
@@ -189,8 +183,8 @@ void printPlan(sqlite3* handle, const QByteArray& sql, const char* title)
 
 // The plan SQLite chose for the layer's translation of the report's statement, asked of a session
 // of the embedded server itself so that its functions and schemas are in place.
-void printLayerPlan(const QString& path, const QString& ownerPassword, const QString& rolePassword, const QString& text)
-{
+void printLayerPlan(const QString& path, const QString& ownerPassword, const QString& rolePassword,
+                    const QString& text) {
     auto connection = db::createDriver(QStringLiteral("ORACLE"))
                           ->connect({{QStringLiteral("SERVER NAME"), path},
                                      {QStringLiteral("USER NAME"), hostdb::kOwner},
@@ -203,8 +197,7 @@ void printLayerPlan(const QString& path, const QString& ownerPassword, const QSt
     printPlan(session->handle(), translation->steps.value(0), "plan of the layer's translation");
 }
 
-bool sameRows(const Rows& a, const Rows& b)
-{
+bool sameRows(const Rows& a, const Rows& b) {
     if (a.size() != b.size())
         return false;
     for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j) {
@@ -218,8 +211,7 @@ bool sameRows(const Rows& a, const Rows& b)
 
 } // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
     qint64 boxes = 1000000;
     int runs = 5;
@@ -252,8 +244,8 @@ int main(int argc, char* argv[])
             demo.boxCount = boxes;
             timer.start();
             const auto counts = hostdb::createHostDatabase({path, ownerPassword, rolePassword, demo});
-            out << "created " << counts.lotes << " boxes, " << counts.recepcoes << " receivings, "
-                << counts.rastreados << " traced items in " << timer.elapsed() / 1000.0 << " s\n";
+            out << "created " << counts.lotes << " boxes, " << counts.recepcoes << " receivings, " << counts.rastreados
+                << " traced items in " << timer.elapsed() / 1000.0 << " s\n";
         }
 
         db::Database database;
@@ -274,9 +266,8 @@ int main(int argc, char* argv[])
         if (sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
             throw std::runtime_error("cannot open the database file");
         for (const char* schema : {"orvex_fis", "orvex_ven", "orvex_pcp", "orvex_mat"}) {
-            const QByteArray attach = QStringLiteral("ATTACH DATABASE '%1.%2' AS %2")
-                                          .arg(path, QLatin1String(schema))
-                                          .toUtf8();
+            const QByteArray attach =
+                QStringLiteral("ATTACH DATABASE '%1.%2' AS %2").arg(path, QLatin1String(schema)).toUtf8();
             if (sqlite3_exec(handle, attach.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
                 throw std::runtime_error(sqlite3_errmsg(handle));
         }

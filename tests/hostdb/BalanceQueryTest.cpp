@@ -10,8 +10,7 @@ using namespace hostdb::test;
 
 namespace {
 
-QString balanceQueryText()
-{
+QString balanceQueryText() {
     QFile file(QStringLiteral(BALANCE_QUERY_SQL));
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error("cannot read " BALANCE_QUERY_SQL);
@@ -20,8 +19,7 @@ QString balanceQueryText()
 
 // The off form of a section: the start marker opens a comment the end marker closes, and the
 // parameter inside is written with a doubled colon.
-QString switchedOff(QString text, const QString& section)
-{
+QString switchedOff(QString text, const QString& section) {
     const QString on = QStringLiteral("/*%1(I)*/").arg(section);
     const int start = text.indexOf(on);
     const QString endMarker = QStringLiteral("/*%1(F)*/").arg(section);
@@ -38,9 +36,9 @@ struct Case {
     BalanceFilter filter;
 };
 
-void stage(Session& session, int key, const std::optional<QSet<qint64>>& values)
-{
-    session.exec(QStringLiteral("DELETE ORVEX.CLAUSULA_IN WHERE CHAVE = :Chave"), {{QStringLiteral("Chave"), qlonglong(key)}});
+void stage(Session& session, int key, const std::optional<QSet<qint64>>& values) {
+    session.exec(QStringLiteral("DELETE ORVEX.CLAUSULA_IN WHERE CHAVE = :Chave"),
+                 {{QStringLiteral("Chave"), qlonglong(key)}});
     if (!values)
         return;
     for (qint64 v : *values)
@@ -48,8 +46,7 @@ void stage(Session& session, int key, const std::optional<QSet<qint64>>& values)
                      {{QStringLiteral("CHAVE"), qlonglong(key)}, {QStringLiteral("DADOS"), QString::number(v)}});
 }
 
-std::vector<BalanceRow> runBalance(Session& session, const QString& fullText, const BalanceFilter& f)
-{
+std::vector<BalanceRow> runBalance(Session& session, const QString& fullText, const BalanceFilter& f) {
     stage(session, 1, f.produtos);
     stage(session, 2, f.sifs);
     QString text = fullText;
@@ -96,8 +93,7 @@ std::vector<BalanceRow> runBalance(Session& session, const QString& fullText, co
     return rows;
 }
 
-auto sortKey(const BalanceRow& r)
-{
+auto sortKey(const BalanceRow& r) {
     return std::make_tuple(r.codigoProduto, r.descricao, r.sif.has_value(), r.sif.value_or(0), r.idRecepcaoProduto,
                            r.tipoCertificado, r.certificadoSanitario, r.dataProducao);
 }
@@ -106,8 +102,7 @@ auto sortKey(const BalanceRow& r)
 
 class BalanceQueryTest : public HostDatabaseTest {};
 
-TEST_F(BalanceQueryTest, RowsMatchFiguresComputedFromTheGeneratedData)
-{
+TEST_F(BalanceQueryTest, RowsMatchFiguresComputedFromTheGeneratedData) {
     const QDate today = options_.today;
     const BalanceFilter month{1, today.addDays(-30), today, today, {}, {}, {}, {}};
 
@@ -199,8 +194,9 @@ TEST_F(BalanceQueryTest, RowsMatchFiguresComputedFromTheGeneratedData)
         }
         for (size_t i = 1; i < expected.size(); ++i)
             sawSplitDay |= expected[i].idRecepcaoItemRastreado == expected[i - 1].idRecepcaoItemRastreado;
-        if (QLatin1String(c.name) != QLatin1String("a product without receivings"))
+        if (QLatin1String(c.name) != QLatin1String("a product without receivings")) {
             EXPECT_FALSE(expected.empty()) << "the case selects nothing and proves little";
+        }
     }
     EXPECT_TRUE(sawExpedido);
     EXPECT_TRUE(sawProduzido);

@@ -16,8 +16,7 @@ namespace {
 
 const QDate kToday(2026, 3, 16);
 
-DemoRowsCollector generate(std::uint64_t seed, qint64 boxes)
-{
+DemoRowsCollector generate(std::uint64_t seed, qint64 boxes) {
     DemoRowsCollector rows;
     DemoOptions options;
     options.seed = seed;
@@ -27,10 +26,11 @@ DemoRowsCollector generate(std::uint64_t seed, qint64 boxes)
     return rows;
 }
 
-QByteArray digest(const DemoRowsCollector& rows)
-{
+QByteArray digest(const DemoRowsCollector& rows) {
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    const auto addDate = [&](const std::optional<QDateTime>& d) { hash.addData(d ? d->toString(Qt::ISODate).toUtf8() : "-"); };
+    const auto addDate = [&](const std::optional<QDateTime>& d) {
+        hash.addData(d ? d->toString(Qt::ISODate).toUtf8() : "-");
+    };
     for (const auto& r : rows.recepcoes)
         hash.addData(QStringLiteral("%1|%2|%3|%4|%5|%6")
                          .arg(r.idRecepcaoProduto)
@@ -39,7 +39,11 @@ QByteArray digest(const DemoRowsCollector& rows)
                          .arg(r.dataRecepcao.toString(Qt::ISODate), r.tipoCertificado, r.certificadoSanitario)
                          .toUtf8());
     for (const auto& ri : rows.rastreados) {
-        hash.addData(QStringLiteral("%1|%2|%3|%4|%5").arg(ri.sif.value_or(-1)).arg(ri.tipo, ri.documento, ri.lote).arg(ri.ignorarRecepcao.value_or(-1)).toUtf8());
+        hash.addData(QStringLiteral("%1|%2|%3|%4|%5")
+                         .arg(ri.sif.value_or(-1))
+                         .arg(ri.tipo, ri.documento, ri.lote)
+                         .arg(ri.ignorarRecepcao.value_or(-1))
+                         .toUtf8());
         addDate(ri.dataAbate);
     }
     for (const auto& l : rows.lotes) {
@@ -60,15 +64,13 @@ QByteArray digest(const DemoRowsCollector& rows)
 
 } // namespace
 
-TEST(DemoGenerator, SameSeedAndDayGiveTheSameRowsAndAnotherSeedOthers)
-{
+TEST(DemoGenerator, SameSeedAndDayGiveTheSameRowsAndAnotherSeedOthers) {
     const auto first = generate(207, 3000);
     EXPECT_EQ(digest(first), digest(generate(207, 3000)));
     EXPECT_NE(digest(first), digest(generate(208, 3000)));
 }
 
-TEST(DemoGenerator, BoxCountIsExactAndReceivingsFillTheNinetyDaysBeforeToday)
-{
+TEST(DemoGenerator, BoxCountIsExactAndReceivingsFillTheNinetyDaysBeforeToday) {
     for (qint64 boxes : {1LL, 997LL, 20000LL}) {
         const auto rows = generate(11, boxes);
         EXPECT_EQ(qint64(rows.lotes.size()), boxes);
@@ -93,21 +95,26 @@ TEST(DemoGenerator, BoxCountIsExactAndReceivingsFillTheNinetyDaysBeforeToday)
     EXPECT_NEAR(perReceivingLarge / perReceivingSmall, 1.0, 0.1);
 }
 
-TEST(DemoGenerator, DemoSizeHoldsEveryCaseTheBalanceReportDistinguishes)
-{
+TEST(DemoGenerator, DemoSizeHoldsEveryCaseTheBalanceReportDistinguishes) {
     const auto rows = generate(207, 20000);
     const QDateTime base = wallClock(kToday.addDays(-20));
     using Lote = LoteEntrada;
     const std::vector<std::pair<const char*, std::function<bool(const Lote&)>>> boxCases = {
         {"in stock", [](const Lote& l) { return l.idItemRecepcaoProduto && l.expedido == 0; }},
         {"shipped before the base date",
-         [&](const Lote& l) { return l.expedido == 1 && !l.idRequisicaoProdutoItem && *l.dataMovimentacaoSaida <= base; }},
+         [&](const Lote& l) {
+             return l.expedido == 1 && !l.idRequisicaoProdutoItem && *l.dataMovimentacaoSaida <= base;
+         }},
         {"shipped after the base date",
-         [&](const Lote& l) { return l.expedido == 1 && !l.idRequisicaoProdutoItem && *l.dataMovimentacaoSaida > base; }},
+         [&](const Lote& l) {
+             return l.expedido == 1 && !l.idRequisicaoProdutoItem && *l.dataMovimentacaoSaida > base;
+         }},
         {"shipped today after midnight",
          [](const Lote& l) { return l.dataMovimentacaoSaida && l.dataMovimentacaoSaida->date() == kToday; }},
-        {"sent to a production requisition", [](const Lote& l) { return l.idItemRecepcaoProduto && l.idRequisicaoProdutoItem; }},
-        {"labelled lot without receiving item", [](const Lote& l) { return !l.idItemRecepcaoProduto && !l.idItemLoteDevolucao; }},
+        {"sent to a production requisition",
+         [](const Lote& l) { return l.idItemRecepcaoProduto && l.idRequisicaoProdutoItem; }},
+        {"labelled lot without receiving item",
+         [](const Lote& l) { return !l.idItemRecepcaoProduto && !l.idItemLoteDevolucao; }},
         {"returned lot", [](const Lote& l) { return !l.idItemRecepcaoProduto && l.idItemLoteDevolucao; }},
         {"cancelled box", [](const Lote& l) { return l.cancelado == 1; }},
     };
@@ -128,23 +135,22 @@ TEST(DemoGenerator, DemoSizeHoldsEveryCaseTheBalanceReportDistinguishes)
         EXPECT_TRUE(std::any_of(rows.rastreados.begin(), rows.rastreados.end(), matches)) << name;
 
     for (const char* tipo : {"NF", "CSN", "GT", "DCPOA"})
-        EXPECT_TRUE(std::any_of(rows.recepcoes.begin(), rows.recepcoes.end(),
-                                [&](const RecepcaoProduto& r) { return r.tipoCertificado == QLatin1String(tipo); }))
-            << tipo;
+        EXPECT_TRUE(std::any_of(rows.recepcoes.begin(), rows.recepcoes.end(), [&](const RecepcaoProduto& r) {
+            return r.tipoCertificado == QLatin1String(tipo);
+        })) << tipo;
     EXPECT_TRUE(std::any_of(rows.recepcoes.begin(), rows.recepcoes.end(),
                             [](const RecepcaoProduto& r) { return r.utilizaRastreabilidadeAbate == 0; }));
     EXPECT_TRUE(std::any_of(rows.recepcoes.begin(), rows.recepcoes.end(),
                             [](const RecepcaoProduto& r) { return r.dataRecepcao.time() != QTime(0, 0); }));
-    EXPECT_TRUE(std::any_of(rows.fornecedores.begin(), rows.fornecedores.end(),
-                            [](const Fornecedor& f) { return !f.sif; }));
+    EXPECT_TRUE(
+        std::any_of(rows.fornecedores.begin(), rows.fornecedores.end(), [](const Fornecedor& f) { return !f.sif; }));
     for (int empresa = 1; empresa <= 5; ++empresa)
-        EXPECT_TRUE(std::any_of(rows.recepcoes.begin(), rows.recepcoes.end(),
-                                [&](const RecepcaoProduto& r) { return r.codigoEmpresa == empresa; }))
-            << empresa;
+        EXPECT_TRUE(std::any_of(rows.recepcoes.begin(), rows.recepcoes.end(), [&](const RecepcaoProduto& r) {
+            return r.codigoEmpresa == empresa;
+        })) << empresa;
 }
 
-TEST(DemoGenerator, CatalogHasAccentedNamesAnvisaCodesAndReadableLogos)
-{
+TEST(DemoGenerator, CatalogHasAccentedNamesAnvisaCodesAndReadableLogos) {
     const auto rows = generate(1, 10);
     EXPECT_GE(rows.produtos.size(), 200u);
     for (const auto& p : rows.produtos)

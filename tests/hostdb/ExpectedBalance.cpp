@@ -11,21 +11,20 @@ namespace hostdb::test {
 
 namespace {
 
-template <typename T, typename Id>
-QHash<qint64, const T*> indexBy(const std::vector<T>& rows, Id id)
-{
+template <typename T, typename Id> QHash<qint64, const T*> indexBy(const std::vector<T>& rows, Id id) {
     QHash<qint64, const T*> index;
     for (const T& row : rows)
         index.insert(id(row), &row);
     return index;
 }
 
-QString nvl(const QString& a, const QString& b) { return a.isEmpty() ? b : a; }
+QString nvl(const QString& a, const QString& b) {
+    return a.isEmpty() ? b : a;
+}
 
 } // namespace
 
-std::vector<BalanceRow> expectedBalance(const DemoRowsCollector& rows, const BalanceFilter& filter)
-{
+std::vector<BalanceRow> expectedBalance(const DemoRowsCollector& rows, const BalanceFilter& filter) {
     const auto produtos = indexBy(rows.produtos, [](const Produto& p) { return p.sequencialProduto; });
     const auto fornecedores = indexBy(rows.fornecedores, [](const Fornecedor& f) { return f.idEntidade; });
     const auto recepcoes = indexBy(rows.recepcoes, [](const RecepcaoProduto& r) { return r.idRecepcaoProduto; });
@@ -115,9 +114,7 @@ std::vector<BalanceRow> expectedBalance(const DemoRowsCollector& rows, const Bal
         result.push_back(entry.second);
     std::stable_sort(result.begin(), result.end(), [](const BalanceRow& a, const BalanceRow& b) {
         // An empty SIF sorts after every number, as the server sorts nulls.
-        const auto sifKey = [](const BalanceRow& r) {
-            return std::make_pair(!r.sif.has_value(), r.sif.value_or(0));
-        };
+        const auto sifKey = [](const BalanceRow& r) { return std::make_pair(!r.sif.has_value(), r.sif.value_or(0)); };
         return std::make_tuple(a.codigoProduto, a.descricao, sifKey(a), a.idRecepcaoProduto, a.tipoCertificado,
                                a.certificadoSanitario, a.dataProducao) <
                std::make_tuple(b.codigoProduto, b.descricao, sifKey(b), b.idRecepcaoProduto, b.tipoCertificado,

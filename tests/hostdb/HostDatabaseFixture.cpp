@@ -8,8 +8,7 @@
 
 namespace hostdb::test {
 
-QString makePassword()
-{
+QString makePassword() {
     const QString letters = QStringLiteral("abcdefghijkmnopqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ");
     const QString digits = QStringLiteral("23456789");
     QString password(letters.at(QRandomGenerator::global()->bounded(letters.size())));
@@ -20,8 +19,7 @@ QString makePassword()
 }
 
 Session::Session(const QString& path, const QString& user, const QString& password, const QStringList& extraParams)
-    : database_(std::make_unique<db::Database>())
-{
+    : database_(std::make_unique<db::Database>()) {
     static int serial = 0;
     database_->setDatabaseName(QStringLiteral("hostdb_test_%1").arg(++serial));
     database_->setParams(QStringList{QStringLiteral("SERVER NAME=") + path, QStringLiteral("USER NAME=") + user,
@@ -30,17 +28,18 @@ Session::Session(const QString& path, const QString& user, const QString& passwo
     database_->open();
 }
 
-Session::~Session() { database_->close(); }
-
-void Session::prepareAsHost(const QString& rolePassword, int empresa)
-{
-    exec(QStringLiteral("SET ROLE ORVEX_USER IDENTIFIED BY ") + rolePassword);
-    exec(QStringLiteral("BEGIN ORVEX.SET_NLS_PARAMETERS; END;"));
-    exec(QStringLiteral("BEGIN ORVEX.PKG_ORVEX.SET_EMPRESA(:empresa); END;"), {{QStringLiteral("empresa"), double(empresa)}});
+Session::~Session() {
+    database_->close();
 }
 
-std::unique_ptr<db::Query> Session::prepare(const QString& sql, const Binds& binds)
-{
+void Session::prepareAsHost(const QString& rolePassword, int empresa) {
+    exec(QStringLiteral("SET ROLE ORVEX_USER IDENTIFIED BY ") + rolePassword);
+    exec(QStringLiteral("BEGIN ORVEX.SET_NLS_PARAMETERS; END;"));
+    exec(QStringLiteral("BEGIN ORVEX.PKG_ORVEX.SET_EMPRESA(:empresa); END;"),
+         {{QStringLiteral("empresa"), double(empresa)}});
+}
+
+std::unique_ptr<db::Query> Session::prepare(const QString& sql, const Binds& binds) {
     auto query = std::make_unique<db::Query>();
     query->setDatabaseName(database_->databaseName());
     query->sql().setText(sql);
@@ -53,17 +52,17 @@ std::unique_ptr<db::Query> Session::prepare(const QString& sql, const Binds& bin
     return query;
 }
 
-void Session::exec(const QString& sql, const Binds& binds) { prepare(sql, binds)->execSQL(); }
+void Session::exec(const QString& sql, const Binds& binds) {
+    prepare(sql, binds)->execSQL();
+}
 
-std::unique_ptr<db::Query> Session::open(const QString& sql, const Binds& binds)
-{
+std::unique_ptr<db::Query> Session::open(const QString& sql, const Binds& binds) {
     auto query = prepare(sql, binds);
     query->open();
     return query;
 }
 
-std::vector<QVariantList> Session::rows(const QString& sql, const Binds& binds)
-{
+std::vector<QVariantList> Session::rows(const QString& sql, const Binds& binds) {
     auto query = open(sql, binds);
     std::vector<QVariantList> result;
     for (; !query->eof(); query->next()) {
@@ -75,8 +74,7 @@ std::vector<QVariantList> Session::rows(const QString& sql, const Binds& binds)
     return result;
 }
 
-QVariant Session::value(const QString& sql, const Binds& binds)
-{
+QVariant Session::value(const QString& sql, const Binds& binds) {
     const auto all = rows(sql, binds);
     return all.empty() ? QVariant() : all.front().value(0);
 }
@@ -88,8 +86,7 @@ QString HostDatabaseTest::rolePassword_;
 DemoOptions HostDatabaseTest::options_;
 std::unique_ptr<DemoRowsCollector> HostDatabaseTest::rows_;
 
-void HostDatabaseTest::SetUpTestSuite()
-{
+void HostDatabaseTest::SetUpTestSuite() {
     db::embedded::installDriver();
     registerHostRoutines();
     dir_ = std::make_unique<QTemporaryDir>();
@@ -104,19 +101,16 @@ void HostDatabaseTest::SetUpTestSuite()
     generateDemoData(options_, *rows_);
 }
 
-void HostDatabaseTest::TearDownTestSuite()
-{
+void HostDatabaseTest::TearDownTestSuite() {
     rows_.reset();
     dir_.reset();
 }
 
-std::unique_ptr<Session> HostDatabaseTest::login(const QString& user)
-{
+std::unique_ptr<Session> HostDatabaseTest::login(const QString& user) {
     return std::make_unique<Session>(path_, user, password_);
 }
 
-std::unique_ptr<Session> HostDatabaseTest::hostSession(int empresa)
-{
+std::unique_ptr<Session> HostDatabaseTest::hostSession(int empresa) {
     auto session = login(kUsuarioSupervisor);
     session->prepareAsHost(rolePassword_, empresa);
     return session;

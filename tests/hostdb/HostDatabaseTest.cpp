@@ -18,14 +18,12 @@ const QString kEmpresaSql = QStringLiteral("select /*PRG# 351*/ codigo_empresa,\
                                            "where ORVEX.PERMISSAO_EMPRESA(EMPRESA.CODIGO_EMPRESA)=1\n"
                                            "order by empresa.razao_social");
 
-QString insereClausulaIn(const char* columnLine)
-{
+QString insereClausulaIn(const char* columnLine) {
     return QStringLiteral("INSERT INTO ORVEX.CLAUSULA_IN ( CHAVE , \n") + QLatin1String(columnLine) +
            QStringLiteral("\nVALUES ( :CHAVE , :DADOS )");
 }
 
-int errorCode(const std::function<void()>& action)
-{
+int errorCode(const std::function<void()>& action) {
     try {
         action();
     } catch (const db::DatabaseError& e) {
@@ -37,15 +35,16 @@ int errorCode(const std::function<void()>& action)
 
 } // namespace
 
-TEST_F(HostDatabaseTest, LoginAndRoleNeedTheirPasswordsWhichTheFileDoesNotHoldInClear)
-{
+TEST_F(HostDatabaseTest, LoginAndRoleNeedTheirPasswordsWhichTheFileDoesNotHoldInClear) {
     EXPECT_EQ(errorCode([] { Session(path_, kUsuarioConsulta, password_ + QLatin1Char('x')); }), 1017);
 
     auto session = login(kUsuarioConsulta);
     const auto readCompanies = [&] { session->rows(QStringLiteral("select codigo_empresa from orvex_fis.empresa")); };
     EXPECT_NE(errorCode(readCompanies), 0) << "the host's tables need the role";
-    EXPECT_NE(errorCode([&] { session->exec(QStringLiteral("SET ROLE ORVEX_USER IDENTIFIED BY ") + rolePassword_ +
-                                            QLatin1Char('x')); }),
+    EXPECT_NE(errorCode([&] {
+                  session->exec(QStringLiteral("SET ROLE ORVEX_USER IDENTIFIED BY ") + rolePassword_ +
+                                QLatin1Char('x'));
+              }),
               0);
     EXPECT_NE(errorCode(readCompanies), 0);
     session->exec(QStringLiteral("SET ROLE ORVEX_USER IDENTIFIED BY ") + rolePassword_);
@@ -58,8 +57,7 @@ TEST_F(HostDatabaseTest, LoginAndRoleNeedTheirPasswordsWhichTheFileDoesNotHoldIn
     EXPECT_FALSE(bytes.contains(rolePassword_.toUtf8()));
 }
 
-TEST_F(HostDatabaseTest, CompanyListHoldsTheCompaniesTheUserMaySeeByName)
-{
+TEST_F(HostDatabaseTest, CompanyListHoldsTheCompaniesTheUserMaySeeByName) {
     const std::vector<std::pair<QString, std::vector<qint64>>> cases = {
         {kUsuarioSupervisor, {3, 2, 5, 1, 4}},
         {kOwner, {3, 2, 5, 1, 4}},
@@ -78,8 +76,7 @@ TEST_F(HostDatabaseTest, CompanyListHoldsTheCompaniesTheUserMaySeeByName)
     EXPECT_EQ(rows.at(0).at(1).toString(), QStringLiteral("( 03) Abatedouro São João Ltda"));
 }
 
-TEST_F(HostDatabaseTest, SessionRoutinesAnswerUserCompanyNameLogoAndClock)
-{
+TEST_F(HostDatabaseTest, SessionRoutinesAnswerUserCompanyNameLogoAndClock) {
     auto session = hostSession(1);
     EXPECT_EQ(session->value(QStringLiteral("select user \"USER\" from dual")).toString(), kUsuarioSupervisor);
     EXPECT_EQ(session->value(QStringLiteral("select ORVEX.PKG_ORVEX.Get_Empresa EMPRESA from dual")).toInt(), 1);
@@ -97,10 +94,12 @@ TEST_F(HostDatabaseTest, SessionRoutinesAnswerUserCompanyNameLogoAndClock)
     ASSERT_EQ(noLogo.size(), 1u);
     EXPECT_TRUE(noLogo.front().at(0).isNull());
 
-    EXPECT_EQ(session->value(QStringLiteral("select RAZAO_SOCIAL NOME from ORVEX_FIS.EMPRESA WHERE Codigo_Empresa=:empresa"),
-                             {{QStringLiteral("empresa"), 3.0}})
-                  .toString(),
-              QStringLiteral("Abatedouro São João Ltda"));
+    EXPECT_EQ(
+        session
+            ->value(QStringLiteral("select RAZAO_SOCIAL NOME from ORVEX_FIS.EMPRESA WHERE Codigo_Empresa=:empresa"),
+                    {{QStringLiteral("empresa"), 3.0}})
+            .toString(),
+        QStringLiteral("Abatedouro São João Ltda"));
 
     const QDateTime clock = session->value(QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL")).toDateTime();
     EXPECT_LE(qAbs(clock.secsTo(QDateTime::currentDateTime())), 5);
@@ -110,8 +109,7 @@ TEST_F(HostDatabaseTest, SessionRoutinesAnswerUserCompanyNameLogoAndClock)
     EXPECT_TRUE(other->value(QStringLiteral("select ORVEX.PKG_ORVEX.Get_Empresa EMPRESA from dual")).isNull());
 }
 
-TEST_F(HostDatabaseTest, StagedTextsAreReadWithTheSessionsNationalSettingsAndStayInTheSession)
-{
+TEST_F(HostDatabaseTest, StagedTextsAreReadWithTheSessionsNationalSettingsAndStayInTheSession) {
     struct Case {
         const char* columnLine;
         QString text;
@@ -150,16 +148,15 @@ TEST_F(HostDatabaseTest, StagedTextsAreReadWithTheSessionsNationalSettingsAndSta
         EXPECT_EQ(other->value(QStringLiteral("SELECT COUNT(*) FROM ORVEX.CLAUSULA_IN")).toInt(), 0);
     }
     EXPECT_NE(errorCode([&] {
-                  session->exec(insereClausulaIn("NUMERO ) "),
-                                {{QStringLiteral("CHAVE"), qlonglong(7)}, {QStringLiteral("DADOS"), QStringLiteral("10.5x")}});
+                  session->exec(insereClausulaIn("NUMERO ) "), {{QStringLiteral("CHAVE"), qlonglong(7)},
+                                                                {QStringLiteral("DADOS"), QStringLiteral("10.5x")}});
               }),
               0);
     session->exec(limpa, {{QStringLiteral("Chave"), qlonglong(7)}});
     EXPECT_EQ(session->value(QStringLiteral("SELECT COUNT(*) FROM ORVEX.CLAUSULA_IN")).toInt(), 0);
 }
 
-TEST_F(HostDatabaseTest, ErrorFunctionWordsServerMessagesAndNeverAnswersEmpty)
-{
+TEST_F(HostDatabaseTest, ErrorFunctionWordsServerMessagesAndNeverAnswersEmpty) {
     const std::vector<std::pair<QString, QString>> cases = {
         {QStringLiteral("ORA-00942: table or view does not exist"),
          QStringLiteral("Tabela ou visão inexistente, ou sem permissão de acesso.")},
@@ -182,8 +179,7 @@ TEST_F(HostDatabaseTest, ErrorFunctionWordsServerMessagesAndNeverAnswersEmpty)
     EXPECT_FALSE(bare->value(sql, {{QStringLiteral("1"), cases[0].first}}).toString().isEmpty());
 }
 
-TEST_F(HostDatabaseTest, AccountingErrorsAreRecordedListedAndCleared)
-{
+TEST_F(HostDatabaseTest, AccountingErrorsAreRecordedListedAndCleared) {
     auto session = hostSession(2);
     auto other = hostSession(1);
     const QString contabiliza =
@@ -212,7 +208,8 @@ TEST_F(HostDatabaseTest, AccountingErrorsAreRecordedListedAndCleared)
                                             "  from orvex_fis.inconsistencia_contabilizacao i\n"
                                             "order by i.data,\n         i.especie");
     EXPECT_TRUE(session->rows(listagem).empty()) << "nothing is recorded before grava_inconsistencia";
-    session->exec(QStringLiteral("BEGIN") + QStringLiteral("  ORVEX_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;") +
+    session->exec(QStringLiteral("BEGIN") +
+                  QStringLiteral("  ORVEX_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;") +
                   QStringLiteral("END;"));
     auto listed = session->open(listagem);
     std::vector<QString> especies;
@@ -225,15 +222,15 @@ TEST_F(HostDatabaseTest, AccountingErrorsAreRecordedListedAndCleared)
     // One inconsistency for the unbalanced note, two for the empty transport document.
     EXPECT_EQ(especies, (std::vector<QString>{QStringLiteral("CTE"), QStringLiteral("CTE"), QStringLiteral("NF")}));
 
-    session->exec(QStringLiteral("BEGIN") + QStringLiteral("  ORVEX_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;") +
+    session->exec(QStringLiteral("BEGIN") +
+                  QStringLiteral("  ORVEX_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;") +
                   QStringLiteral("  DELETE ORVEX_FIS.INCONSISTENCIA_CONTABILIZACAO;") + QStringLiteral("END;"));
     EXPECT_TRUE(session->rows(listagem).empty());
     session->exec(QStringLiteral("BEGIN  ORVEX_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;"));
     EXPECT_TRUE(session->rows(listagem).empty()) << "cleared inconsistencies are not recorded again";
 }
 
-TEST_F(HostDatabaseTest, HostSessionRowsCarryTheParametersButNoPasswordAndStayInTheSession)
-{
+TEST_F(HostDatabaseTest, HostSessionRowsCarryTheParametersButNoPasswordAndStayInTheSession) {
     Session host(path_, kUsuarioSupervisor, password_,
                  {QStringLiteral("NET PROTOCOL=TNS"), QStringLiteral("SQLPASSTHRU MODE=SHARED AUTOCOMMIT")});
     host.prepareAsHost(rolePassword_);
@@ -245,11 +242,11 @@ TEST_F(HostDatabaseTest, HostSessionRowsCarryTheParametersButNoPasswordAndStayIn
     QStringList lines;
     for (const auto& row : rows)
         lines << row.at(0).toString() + QLatin1Char('=') + row.at(2).toString();
-    EXPECT_EQ(lines, (QStringList{QStringLiteral("*BDE*SERVER NAME=") + path_,
-                                  QStringLiteral("*BDE*USER NAME=") + kUsuarioSupervisor,
-                                  QStringLiteral("*BDE*NET PROTOCOL=TNS"),
-                                  QStringLiteral("*BDE*SQLPASSTHRU MODE=SHARED AUTOCOMMIT"),
-                                  QStringLiteral("*BDE*LANGUAGE=2")}));
+    EXPECT_EQ(
+        lines,
+        (QStringList{QStringLiteral("*BDE*SERVER NAME=") + path_,
+                     QStringLiteral("*BDE*USER NAME=") + kUsuarioSupervisor, QStringLiteral("*BDE*NET PROTOCOL=TNS"),
+                     QStringLiteral("*BDE*SQLPASSTHRU MODE=SHARED AUTOCOMMIT"), QStringLiteral("*BDE*LANGUAGE=2")}));
 
     auto other = hostSession();
     EXPECT_TRUE(other->rows(QStringLiteral("select * from orvex.orvex_session")).empty());
