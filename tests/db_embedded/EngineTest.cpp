@@ -1,6 +1,8 @@
 #include "EngineFixture.h"
 
 #include <QDateTime>
+#include <utility>
+#include <vector>
 
 using enginetest::EngineTest;
 
@@ -60,6 +62,32 @@ TEST_F(EngineTest, ColumnsAreNamedAndTypedAsOracleDoes)
     EXPECT_EQ(s->value(5).toDateTime(), QDateTime(QDate(2026, 1, 31), QTime(0, 0)));
     EXPECT_EQ(s->column(6).type, db::FieldType::Float);
     EXPECT_DOUBLE_EQ(s->value(6).toDouble(), 0.5);
+    EXPECT_FALSE(s->next());
+}
+
+// A computed NUMBER whose first value is a whole number must not round the reals after it.
+TEST_F(EngineTest, ComputedNumbersKeepTheirFractionsWhateverTheFirstRowHolds)
+{
+    db::embedded::DatabaseAdmin(path, QStringLiteral("ORVEX"), enginetest::ownerPassword)
+        .runStatements({QStringLiteral("create table orvex_pcp.peso (grupo number(10), peso number)")});
+    auto c = session();
+    for (const auto& [grupo, peso] : std::vector<std::pair<double, QVariant>>{{1, 0.0}, {2, 19.555}, {2, 0.25}, {3, QVariant()}, {4, 7.0}})
+        run(*c, QStringLiteral("insert into orvex_pcp.peso values (:g, :p)"), {grupo, peso});
+    auto s = c->prepare(QStringLiteral("select grupo, nvl(sum(peso),0) total, nvl(max(peso),0) - 0 diferenca, max(peso) maior"
+                                       " from orvex_pcp.peso group by grupo order by grupo"));
+    s->execute();
+    const std::vector<std::vector<double>> expected = {{0, 0, 0}, {19.805, 19.555, 19.555}, {0, 0, -1}, {7, 7, 7}};
+    for (int col = 1; col <= 3; ++col)
+        EXPECT_EQ(s->column(col).type, db::FieldType::Float) << col;
+    for (const auto& row : expected) {
+        ASSERT_TRUE(s->next());
+        EXPECT_DOUBLE_EQ(s->value(1).toDouble(), row[0]);
+        EXPECT_DOUBLE_EQ(s->value(2).toDouble(), row[1]);
+        if (row[2] < 0)
+            EXPECT_TRUE(s->value(3).isNull());
+        else
+            EXPECT_DOUBLE_EQ(s->value(3).toDouble(), row[2]);
+    }
     EXPECT_FALSE(s->next());
 }
 

@@ -167,9 +167,9 @@ void EmbeddedStatement::describeColumns()
             c.type = typeFromDeclaration(sqlite3_column_decltype(cursor, i));
         if (c.type == FieldType::Other && m_pendingRow) {
             switch (sqlite3_column_type(cursor, i)) {
+            // SQLite stores a whole real such as a sum of 0 as an integer, so the first value says
+            // nothing about the rest: like Oracle's NUMBER of unknown scale, the column is a Float.
             case SQLITE_INTEGER:
-                c.type = FieldType::Integer;
-                break;
             case SQLITE_FLOAT:
                 c.type = FieldType::Float;
                 break;

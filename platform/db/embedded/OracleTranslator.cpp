@@ -54,7 +54,7 @@ FieldType hintFor(const SqlPieces& p, int first, int last)
         return FieldType::DateTime;
     if (p.isWord(first, "COUNT"))
         return FieldType::Integer;
-    if (p.isWord(first, "TO_NUMBER"))
+    if (oneOf(p, first, {"TO_NUMBER", "SUM", "AVG"}))
         return FieldType::Float;
     return FieldType::Other;
 }
