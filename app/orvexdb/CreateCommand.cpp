@@ -67,11 +67,6 @@ int createCommand(const QStringList& arguments) {
     if (withDemo)
         settings.demo = demo;
 
-    // The server reads every stored date as local time. With TZ unset the C library checks
-    // /etc/localtime again for each one, which makes a plant's year of boxes load several times
-    // slower; naming the same zone file keeps the zone and drops the repeated checks.
-    if (!qEnvironmentVariableIsSet("TZ"))
-        qputenv("TZ", ":/etc/localtime");
     db::embedded::installDriver();
     QElapsedTimer timer;
     timer.start();

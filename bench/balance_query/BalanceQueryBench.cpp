@@ -24,7 +24,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <map>
 #include <stdexcept>
 #include <vector>
@@ -293,15 +292,7 @@ int main(int argc, char* argv[]) {
         };
         out << "period " << inicio.toString(Qt::ISODate) << " .. " << fim.toString(Qt::ISODate) << ", company 1, "
             << runs << " runs each, alternating\n";
-        const bool zoneNamed = qEnvironmentVariableIsSet("TZ");
-        measure(zoneNamed ? "TZ as set" : "TZ unset");
-        // Every date the layer reads becomes a local time; with TZ unset the C library checks
-        // /etc/localtime again each time. Naming the zone file shows what that costs.
-        if (!zoneNamed) {
-            qputenv("TZ", ":/etc/localtime");
-            tzset();
-            measure("TZ=:/etc/localtime");
-        }
+        measure(("TZ " + qgetenv("TZ")).constData());
         out << layerRows.size() << " rows through the layer, " << handRows.size() << " by hand\n";
         printLayerPlan(path, ownerPassword, rolePassword, text);
         printPlan(handle, kHandWritten, "plan of the hand-written statement");

@@ -3,6 +3,8 @@
 #include "db/Driver.h"
 #include "db/embedded/EmbeddedConnection.h"
 
+#include <QtGlobal>
+
 namespace db::embedded {
 
 namespace {
@@ -20,6 +22,11 @@ public:
 
 void installDriver()
 {
+    // Every date the server hands over becomes a local QDateTime. With TZ unset the C library
+    // checks /etc/localtime again on each conversion, about twenty times per row of a report
+    // query; naming the very file it falls back to keeps the zone and drops the repeated checks.
+    if (!qEnvironmentVariableIsSet("TZ"))
+        qputenv("TZ", ":/etc/localtime");
     registerDriver(QStringLiteral("ORACLE"), [] { return std::make_unique<EmbeddedDriver>(); });
 }
 
