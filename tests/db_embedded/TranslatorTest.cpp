@@ -146,3 +146,32 @@ TEST_F(TranslatorTest, ClassifiesStatementsAndReadsSetRole)
     EXPECT_EQ(translate("select to_char(a, '09') x, count(*) from t").typeHints,
               (QHash<QString, db::FieldType>{{"X", db::FieldType::String}, {"COUNT(*)", db::FieldType::Integer}}));
 }
+
+// Dates are stored as text: arithmetic on them would compute on the text, so it must be refused
+// wherever an operand is a DATE, and only there.
+TEST_F(TranslatorTest, DateArithmeticIsRefusedNeverComputedOnText)
+{
+    struct Case {
+        const char* oracle;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"select data - 30 from orvex.clausula_in", true},
+        {"select c.data + 1 from orvex.clausula_in c", true},
+        {"select 1 + c.data from orvex.clausula_in c where c.chave = 1", true},
+        {"select c.data - d.data from orvex.clausula_in c, orvex.clausula_in d", true},
+        {"select * from orvex.clausula_in where data > to_date('01/01/2026', 'DD/MM/YYYY') - 30", true},
+        {"select x.data - 1 from (select data from orvex.clausula_in) x", true},
+        {"update orvex.clausula_in set numero = numero + 1 where data = :d", false},
+        {"select c.numero - 1, chave + numero, -numero from orvex.clausula_in c", false},
+        {"select nvl(c.numero, 0) - nvl(c.chave, 0) from orvex.clausula_in c", false},
+        {"select * from orvex.clausula_in c, orvex.orvex_session s where c.chave(+) = s.n_value and s.n_value - 1 = 0", false},
+    };
+    for (const Case& c : cases) {
+        const QString error = errorOf(c.oracle);
+        if (c.refused)
+            EXPECT_EQ(error, QStringLiteral("ORA-03001: unimplemented feature: date arithmetic")) << c.oracle;
+        else
+            EXPECT_EQ(error, QString()) << c.oracle;
+    }
+}

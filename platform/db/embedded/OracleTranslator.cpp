@@ -6,6 +6,8 @@
 #include "db/embedded/RoutineRegistry.h"
 #include "db/embedded/SqlPieces.h"
 
+#include <QSet>
+
 namespace db::embedded {
 
 void unsupported(const QString& what)
@@ -81,6 +83,7 @@ public:
 
     QByteArray run(QHash<QString, FieldType>* hints)
     {
+        refuseDateArithmetic();
         rewriteTokens();
         rewriteConcatenation();
         rewriteNullOrdering();
@@ -177,6 +180,79 @@ private:
             pc.out = pc.token.text.toUpper();
         }
         return k;
+    }
+
+    // Dates are canonical text here, so Oracle's date arithmetic (date +/- days, date - date) would
+    // silently compute on text: it is refused wherever an operand is a DATE column of a table the
+    // statement names, or a TO_DATE call. Columns are matched by qualifier and name; an unqualified
+    // name, or one behind an alias the statement does not bind to a table, counts as a date when
+    // any named table has a DATE column of that name.
+    void refuseDateArithmetic() const
+    {
+        QSet<QString> dates; // "QUALIFIER.COLUMN" and "COLUMN"
+        for (int k = 1; k < m_p.size(); ++k) {
+            if (!oneOf(m_p, k - 1, {"FROM", "JOIN"}) && !(m_p.isOp(k - 1, ",") && inFromClause(k - 1)))
+                continue;
+            QString schema, table;
+            const int after = tableName(k, schema, table);
+            if (after < 0)
+                continue;
+            const QString alias = m_p.isName(after) && !isClauseWord(m_p, after) && !oneOf(m_p, after, {"GROUP", "ORDER", "LEFT", "RIGHT", "INNER", "FULL", "CROSS", "UNION", "MINUS", "INTERSECT", "CONNECT", "START"})
+                                      ? nameOf(m_p, after) : table;
+            for (const auto& column : m_catalog.tableColumns(schema, table)) {
+                const QString type = column.second.toUpper();
+                if (!type.startsWith(QLatin1String("DATE")) && !type.startsWith(QLatin1String("TIMESTAMP")))
+                    continue;
+                dates.insert(column.first.toUpper());
+                dates.insert(alias + QLatin1Char('.') + column.first.toUpper());
+            }
+        }
+        QSet<QString> aliases;
+        for (const QString& d : dates) {
+            if (d.contains(QLatin1Char('.')))
+                aliases.insert(d.section(QLatin1Char('.'), 0, 0));
+        }
+        const auto isDate = [&](int first, int last) {
+            if (m_p.isOp(last, ")"))
+                return m_p.isWord(m_p.match(last) - 1, "TO_DATE");
+            if (first == last)
+                return m_p.isName(first) && dates.contains(nameOf(m_p, first));
+            if (last - first != 2 || !m_p.isOp(first + 1, ".") || !m_p.isName(first) || !m_p.isName(last))
+                return false;
+            const QString qualifier = nameOf(m_p, first);
+            const QString column = nameOf(m_p, last);
+            return aliases.contains(qualifier) ? dates.contains(qualifier + QLatin1Char('.') + column) : dates.contains(column);
+        };
+        for (int k = 1; k + 1 < m_p.size(); ++k) {
+            if (!m_p.isOp(k, "+") && !m_p.isOp(k, "-"))
+                continue;
+            if (m_p.isOp(k - 1, "(") && m_p.isOp(k + 1, ")"))
+                continue; // the outer-join marker (+)
+            const int leftFirst = m_p.isOp(k - 2, ".") && m_p.isName(k - 3) ? k - 3 : k - 1;
+            int rightLast = k + 1;
+            if (m_p.isOp(k + 1, "("))
+                rightLast = m_p.match(k + 1);
+            else if (m_p.isName(k + 1) && m_p.isOp(k + 2, "("))
+                rightLast = m_p.match(k + 2);
+            else if (m_p.isName(k + 1) && m_p.isOp(k + 2, ".") && m_p.isName(k + 3))
+                rightLast = k + 3;
+            if (isDate(leftFirst, k - 1) || isDate(k + 1, rightLast))
+                unsupported(QStringLiteral("date arithmetic"));
+        }
+    }
+
+    bool inFromClause(int k) const
+    {
+        const int depth = m_p.depth(k);
+        for (int i = k - 1; i >= 0 && m_p.depth(i) >= depth; --i) {
+            if (m_p.depth(i) != depth)
+                continue;
+            if (m_p.isWord(i, "FROM"))
+                return true;
+            if (oneOf(m_p, i, {"SELECT", "WHERE", "SET", "VALUES", "BY", "ON", "HAVING"}))
+                return false;
+        }
+        return false;
     }
 
     int caseEnd(int k) const
