@@ -8,6 +8,7 @@
 #include "db/embedded/DatabaseAdmin.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 namespace hostdb {
 
@@ -86,6 +87,11 @@ QStringList databaseFiles(const QString& path) {
 DemoCounts createHostDatabase(const HostDatabaseSettings& settings) {
     if (settings.ownerPassword.isEmpty() || settings.rolePassword.isEmpty())
         throw db::DatabaseError(QStringLiteral("The owner's and the role's passwords must not be empty"));
+    // SET ROLE takes the password as a plain word, so any other shape would make the role unusable.
+    static const QRegularExpression rolePasswordShape(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*$"));
+    if (!rolePasswordShape.match(settings.rolePassword).hasMatch())
+        throw db::DatabaseError(
+            QStringLiteral("The role's password must start with a letter and hold only letters, digits and underscores"));
     const QStringList files = databaseFiles(settings.path);
     for (const QString& file : files) {
         if (QFile::exists(file))

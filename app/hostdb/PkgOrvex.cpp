@@ -6,7 +6,19 @@ namespace hostdb {
 
 namespace {
 
+using db::embedded::ServerSession;
+
 const QString kEmpresaAtual = QStringLiteral("ORVEX.PKG_ORVEX.EMPRESA");
+
+// 1 when the session's user may see the company, 0 otherwise (also for no company).
+qlonglong permissaoEmpresa(ServerSession& session, const QVariant& empresa) {
+    if (empresa.isNull())
+        return 0;
+    const QVariant count = session.selectValue(QStringLiteral("SELECT COUNT(*) FROM orvex_seg.usuario_empresa"
+                                                             " WHERE usuario = :usuario AND codigo_empresa = :empresa"),
+                                               {session.user().toUpper(), empresa});
+    return count.toLongLong() > 0 ? 1 : 0;
+}
 
 } // namespace
 
@@ -15,13 +27,16 @@ QVariant empresaAtual(const db::embedded::ServerSession& session) {
 }
 
 void registerPkgOrvex() {
-    using db::embedded::ServerSession;
-
     db::embedded::registerProcedure(
         QStringLiteral("ORVEX.PKG_ORVEX.SET_EMPRESA"), [](ServerSession& session, const QVariantList& args) {
             if (args.size() != 1)
                 db::embedded::raiseApplicationError(20001, QStringLiteral("SET_EMPRESA espera o código da empresa"));
-            session.setValue(kEmpresaAtual, args.at(0).isNull() ? QVariant() : QVariant(args.at(0).toLongLong()));
+            // The current company scopes every report of the session, so it must be one the user may see.
+            const QVariant empresa = args.at(0).isNull() ? QVariant() : QVariant(args.at(0).toLongLong());
+            if (!empresa.isNull() && permissaoEmpresa(session, empresa) == 0)
+                db::embedded::raiseApplicationError(
+                    20002, QStringLiteral("Usuário sem permissão para a empresa %1.").arg(empresa.toLongLong()));
+            session.setValue(kEmpresaAtual, empresa);
             return QVariant();
         });
 
@@ -31,13 +46,7 @@ void registerPkgOrvex() {
 
     db::embedded::registerFunction(
         QStringLiteral("ORVEX.PERMISSAO_EMPRESA"), [](ServerSession& session, const QVariantList& args) {
-            if (args.size() != 1 || args.at(0).isNull())
-                return QVariant(qlonglong(0));
-            const QVariant count =
-                session.selectValue(QStringLiteral("SELECT COUNT(*) FROM orvex_seg.usuario_empresa"
-                                                   " WHERE usuario = :usuario AND codigo_empresa = :empresa"),
-                                    {session.user().toUpper(), args.at(0)});
-            return QVariant(qlonglong(count.toLongLong() > 0 ? 1 : 0));
+            return QVariant(args.size() == 1 ? permissaoEmpresa(session, args.at(0)) : qlonglong(0));
         });
 
     db::embedded::registerProcedure(QStringLiteral("ORVEX.SET_NLS_PARAMETERS"),

@@ -253,3 +253,42 @@ TEST_F(HostDatabaseTest, HostSessionRowsCarryTheParametersButNoPasswordAndStayIn
     host.exec(QStringLiteral("delete orvex.orvex_session where name like '*BDE*%'"));
     EXPECT_TRUE(host.rows(QStringLiteral("select * from orvex.orvex_session")).empty());
 }
+
+// SET ROLE reads the role's password as a plain word: any other shape is refused when the
+// database is made, without echoing the password and without leaving files behind.
+TEST_F(HostDatabaseTest, RolePasswordThatSetRoleCannotReadIsRefusedAtCreation) {
+    const QString target = path_ + QStringLiteral(".other");
+    for (const QString& bad : {QStringLiteral("9Segredo"), QStringLiteral("Seg-redo"), QStringLiteral("Seg redo"),
+                              QStringLiteral("_Segredo")}) {
+        try {
+            createHostDatabase({target, password_, bad, std::nullopt});
+            ADD_FAILURE() << bad.toStdString() << " was accepted";
+        } catch (const db::DatabaseError& e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String("must start with a letter"))) << e.what();
+            EXPECT_FALSE(e.message().contains(bad)) << e.what();
+        }
+        EXPECT_FALSE(QFile::exists(target));
+    }
+}
+
+// The current company scopes the session's reports, so it must be one the user may see.
+TEST_F(HostDatabaseTest, CurrentCompanyMustBeOneTheUserMaySee) {
+    auto session = login(kUsuarioConsulta);
+    session->prepareAsHost(rolePassword_);
+    const QString setEmpresa = QStringLiteral("BEGIN ORVEX.PKG_ORVEX.SET_EMPRESA(:empresa); END;");
+    const QString getEmpresa = QStringLiteral("select ORVEX.PKG_ORVEX.Get_Empresa EMPRESA from dual");
+    session->exec(setEmpresa, {{QStringLiteral("empresa"), 1.0}});
+    try {
+        session->exec(setEmpresa, {{QStringLiteral("empresa"), double(kEmpresaRestrita)}});
+        ADD_FAILURE() << "a company the user may not see was accepted";
+    } catch (const db::DatabaseError& e) {
+        EXPECT_EQ(e.code(), 20002);
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("ORA-20002: Usuário sem permissão para a empresa %1.").arg(kEmpresaRestrita));
+    }
+    EXPECT_EQ(session->value(getEmpresa).toInt(), 1);
+    EXPECT_EQ(session->value(QStringLiteral("select ORVEX.PERMISSAO_EMPRESA(:e) P from dual"),
+                             {{QStringLiteral("e"), double(kEmpresaRestrita)}})
+                  .toInt(),
+              0);
+}
