@@ -10,6 +10,7 @@
 #include "db/Database.h"
 #include "db/FormatSettings.h"
 #include "db/embedded/EmbeddedDriver.h"
+#include "services/Contracts.h"
 #include "ui/MessageHub.h"
 
 #include <QApplication>
@@ -95,6 +96,9 @@ int languageOf(const db::Database& database)
 
 void loadModule()
 {
+    // The service contracts are part of the library's own initialisation, ahead of everything
+    // else; registering is idempotent, so a reloaded module finds them in place.
+    services::registerContracts();
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
     application() = new ModuleApplication(QCoreApplication::instance());

@@ -48,6 +48,14 @@ ModuleDatabase::ModuleDatabase()
     insert->bind(1, QStringLiteral("Açougue São João"));
     insert->bind(2, QVariant());
     insert->execute();
+    // The owner may make either company current.
+    auto grant = admin.prepare(
+        QStringLiteral("INSERT INTO orvex_seg.usuario_empresa (usuario, codigo_empresa) VALUES (:usuario, :empresa)"));
+    for (qlonglong empresa : {1, 2}) {
+        grant->bind(0, hostdb::kOwner);
+        grant->bind(1, empresa);
+        grant->execute();
+    }
     admin.commit();
 }
 

@@ -13,6 +13,7 @@
 
 #include "db/Database.h"
 #include "db/Query.h"
+#include "soap/InterfaceRegistry.h"
 #include "support/ScriptedResponder.h"
 
 #include <QApplication>
@@ -104,6 +105,13 @@ protected:
 };
 
 moduletest::ModuleDatabase* ModuleLibraryTest::database = nullptr;
+
+TEST_F(ModuleLibraryTest, LoadingRegistersTheServiceContracts)
+{
+    const soap::InterfaceEntry* cte = soap::InterfaceRegistry::instance().find(QStringLiteral("ICTe"));
+    ASSERT_NE(cte, nullptr);
+    EXPECT_NE(cte->findOperation(QStringLiteral("BuscarCTes")), nullptr);
+}
 
 TEST_F(ModuleLibraryTest, DBSyncAdoptsTheHostSessionAndItsParameters)
 {
