@@ -5,6 +5,7 @@
 #include "data/RotinasBanco.h"
 #include "data/U_Datamodule_Library.h"
 
+#include "db/DatabaseError.h"
 #include "db/Query.h"
 #include "support/ScriptedResponder.h"
 
@@ -86,7 +87,8 @@ TEST_F(RotinasBancoTest, RetornaLogotipoEmpresaGivesTheCurrentCompanysLogoOrNoth
 
     SetEmpresa(2);
     EXPECT_FALSE(RetornaLogotipoEmpresa().has_value());
-    SetEmpresa(99);
+    // A company the user may not see never becomes current, so its logo cannot be asked for.
+    EXPECT_THROW(SetEmpresa(99), db::DatabaseError);
     EXPECT_FALSE(RetornaLogotipoEmpresa().has_value());
     SetEmpresa(1);
 }
