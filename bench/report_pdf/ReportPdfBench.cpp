@@ -122,7 +122,7 @@ void buildReport(report::Report& report)
 
 struct PlainText {
     QPointF baselineMm;
-    report::FontSpec font;
+    report::ReportFont font;
     QString text;
 };
 
@@ -136,7 +136,7 @@ double baselineSeconds(const std::vector<std::vector<PlainText>>& pages, const Q
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
     QPainter painter(&writer);
     const double pxPerMm = writer.logicalDpiX() / 25.4;
-    const report::FontSpec* current = nullptr;
+    const report::ReportFont* current = nullptr;
     for (std::size_t page = 0; page < pages.size(); ++page) {
         if (page > 0)
             writer.newPage();

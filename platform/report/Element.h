@@ -1,7 +1,7 @@
 #pragma once
 // The base of everything placed on a band, and what an element sees while it is laid out.
 
-#include "report/FontSpec.h"
+#include "report/ReportFont.h"
 #include "report/Page.h"
 
 #include <QDateTime>
@@ -65,9 +65,9 @@ private:
 class TextElement : public Element {
 public:
     using Element::Element;
-    const FontSpec& font() const { return font_; }
-    FontSpec& font() { return font_; }
-    void setFont(const FontSpec& font) { font_ = font; }
+    const ReportFont& font() const { return font_; }
+    ReportFont& font() { return font_; }
+    void setFont(const ReportFont& font) { font_ = font; }
     TextAlign alignment() const { return alignment_; }
     void setAlignment(TextAlign alignment) { alignment_ = alignment; }
 
@@ -76,7 +76,7 @@ protected:
     void addLine(const LayoutContext& context, Page& fragment, const QRectF& box, const QString& text) const;
 
 private:
-    FontSpec font_;
+    ReportFont font_;
     TextAlign alignment_ = TextAlign::Left;
 };
 

@@ -6,7 +6,7 @@
 
 namespace report {
 
-void Page::addText(const QRectF& box, const QString& text, const FontSpec& font, TextAlign align, double textWidth,
+void Page::addText(const QRectF& box, const QString& text, const ReportFont& font, TextAlign align, double textWidth,
                    bool clip)
 {
     if (text.isEmpty())
@@ -150,12 +150,12 @@ double Page::contentBottom() const
 std::size_t Page::memoryBytes() const
 {
     std::size_t bytes = sizeof(Page) + commands_.capacity() * sizeof(DrawCommand) +
-                        std::size_t(pool_.capacity()) * sizeof(QChar) + fonts_.capacity() * sizeof(FontSpec);
+                        std::size_t(pool_.capacity()) * sizeof(QChar) + fonts_.capacity() * sizeof(ReportFont);
     // Image pixels are shared with the report's image elements and with every other page.
     return bytes + images_.capacity() * sizeof(QImage);
 }
 
-std::uint16_t Page::fontIndex(const FontSpec& font)
+std::uint16_t Page::fontIndex(const ReportFont& font)
 {
     // Pages hold a handful of fonts; a linear search beats hashing a struct of strings and doubles.
     for (std::size_t i = 0; i < fonts_.size(); ++i)

@@ -6,7 +6,7 @@
 // A command is a small fixed-size record so that a report of many thousand lines stays compact in
 // memory; its texts live in one string pool per page.
 
-#include "report/FontSpec.h"
+#include "report/ReportFont.h"
 
 #include <QImage>
 #include <QRectF>
@@ -39,7 +39,7 @@ struct DrawCommand {
 struct TextRun {
     QString text;
     QRectF box;
-    FontSpec font;
+    ReportFont font;
     TextAlign align = TextAlign::Left;
     double textWidth = 0; // mm
 };
@@ -53,7 +53,7 @@ public:
     int number() const { return number_; }
     void setNumber(int number) { number_ = number; }
 
-    void addText(const QRectF& box, const QString& text, const FontSpec& font, TextAlign align, double textWidth,
+    void addText(const QRectF& box, const QString& text, const ReportFont& font, TextAlign align, double textWidth,
                  bool clip);
     void addLine(QPointF from, QPointF to, double weightPt);
     void addRect(const QRectF& box, double weightPt);
@@ -70,7 +70,7 @@ public:
     QString text(const DrawCommand& command) const;
     // The text without copying; valid while the page lives and is not changed.
     QString rawText(const DrawCommand& command) const;
-    const FontSpec& font(const DrawCommand& command) const { return fonts_[command.resource]; }
+    const ReportFont& font(const DrawCommand& command) const { return fonts_[command.resource]; }
     const QImage& image(const DrawCommand& command) const { return images_[command.resource]; }
 
     std::vector<TextRun> textRuns() const;
@@ -80,14 +80,14 @@ public:
     std::size_t memoryBytes() const;
 
 private:
-    std::uint16_t fontIndex(const FontSpec& font);
+    std::uint16_t fontIndex(const ReportFont& font);
     std::uint16_t imageIndex(const QImage& image);
 
     QSizeF paper_;
     int number_ = 0;
     std::vector<DrawCommand> commands_;
     QString pool_;
-    std::vector<FontSpec> fonts_;
+    std::vector<ReportFont> fonts_;
     std::vector<QImage> images_;
 };
 

@@ -30,7 +30,7 @@ void PagePainter::paint(QPainter& painter, const Page& page, double pxPerMm, QPo
     // page the same size as a point of the layout whatever the zoom.
     const double deviceDpi = painter.device() ? painter.device()->logicalDpiY() : 72.0;
     const double fontScale = pxPerMm * 25.4 / deviceDpi;
-    const FontSpec* currentFont = nullptr;
+    const ReportFont* currentFont = nullptr;
     bool textPen = false;
     double currentAscent = 0;
 
@@ -40,7 +40,7 @@ void PagePainter::paint(QPainter& painter, const Page& page, double pxPerMm, QPo
     for (const DrawCommand& command : page.commands()) {
         switch (command.kind) {
         case CommandKind::Text: {
-            const FontSpec& font = page.font(command);
+            const ReportFont& font = page.font(command);
             if (currentFont != &font) {
                 painter.setFont(font.toQFont(font.pointSize * fontScale));
                 currentFont = &font;

@@ -20,7 +20,7 @@ TextMeasurer::TextMeasurer() : device_(1, 1, QImage::Format_ARGB32)
 
 TextMeasurer::~TextMeasurer() = default;
 
-const QFontMetricsF& TextMeasurer::fontMetrics(const FontSpec& font) const
+const QFontMetricsF& TextMeasurer::fontMetrics(const ReportFont& font) const
 {
     for (const auto& entry : cache_)
         if (entry.first == font)
@@ -29,18 +29,18 @@ const QFontMetricsF& TextMeasurer::fontMetrics(const FontSpec& font) const
     return *cache_.back().second;
 }
 
-double TextMeasurer::width(const FontSpec& font, const QString& text) const
+double TextMeasurer::width(const ReportFont& font, const QString& text) const
 {
     return toMm(fontMetrics(font).horizontalAdvance(text));
 }
 
-FontMetricsMm TextMeasurer::metrics(const FontSpec& font) const
+FontMetricsMm TextMeasurer::metrics(const ReportFont& font) const
 {
     const QFontMetricsF& metrics = fontMetrics(font);
     return {toMm(metrics.ascent()), toMm(metrics.height())};
 }
 
-QStringList TextMeasurer::wrap(const FontSpec& font, const QString& text, double widthMm, bool keepEmptyLines) const
+QStringList TextMeasurer::wrap(const ReportFont& font, const QString& text, double widthMm, bool keepEmptyLines) const
 {
     QStringList lines;
     const QString normalized = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));

@@ -2,7 +2,7 @@
 // Measures report text once, at a fixed logical resolution with the report's own fonts, so that the
 // line and page breaks decided from it are the same on the screen, on paper and in a PDF file.
 
-#include "report/FontSpec.h"
+#include "report/ReportFont.h"
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -25,20 +25,20 @@ public:
     TextMeasurer(const TextMeasurer&) = delete;
     TextMeasurer& operator=(const TextMeasurer&) = delete;
 
-    double width(const FontSpec& font, const QString& text) const; // mm
-    FontMetricsMm metrics(const FontSpec& font) const;
+    double width(const ReportFont& font, const QString& text) const; // mm
+    FontMetricsMm metrics(const ReportFont& font) const;
 
     // Breaks text into lines no wider than widthMm, at spaces only; a word wider than the line
     // stands alone on its line. Line breaks in the text are kept; empty lines are kept only when asked.
-    QStringList wrap(const FontSpec& font, const QString& text, double widthMm, bool keepEmptyLines) const;
+    QStringList wrap(const ReportFont& font, const QString& text, double widthMm, bool keepEmptyLines) const;
 
     static constexpr int resolutionDpi = 1200;
 
 private:
-    const QFontMetricsF& fontMetrics(const FontSpec& font) const;
+    const QFontMetricsF& fontMetrics(const ReportFont& font) const;
 
     QImage device_;
-    mutable std::vector<std::pair<FontSpec, std::unique_ptr<QFontMetricsF>>> cache_;
+    mutable std::vector<std::pair<ReportFont, std::unique_ptr<QFontMetricsF>>> cache_;
 };
 
 } // namespace report

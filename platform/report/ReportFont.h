@@ -8,7 +8,7 @@
 
 namespace report {
 
-struct FontSpec {
+struct ReportFont {
     QString family = QStringLiteral("Arial");
     double pointSize = 10.0;
     bool bold = false;
@@ -16,12 +16,12 @@ struct FontSpec {
     bool underline = false;
     QColor color = Qt::black;
 
-    bool operator==(const FontSpec& other) const
+    bool operator==(const ReportFont& other) const
     {
         return family == other.family && pointSize == other.pointSize && bold == other.bold &&
                italic == other.italic && underline == other.underline && color == other.color;
     }
-    bool operator!=(const FontSpec& other) const { return !(*this == other); }
+    bool operator!=(const ReportFont& other) const { return !(*this == other); }
 
     // The QFont at the given point size; hinting is off so advances scale linearly with resolution.
     QFont toQFont(double pointSizeOverride) const;

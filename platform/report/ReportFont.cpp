@@ -1,8 +1,8 @@
-#include "report/FontSpec.h"
+#include "report/ReportFont.h"
 
 namespace report {
 
-QFont FontSpec::toQFont(double pointSizeOverride) const
+QFont ReportFont::toQFont(double pointSizeOverride) const
 {
     QFont font(family);
     font.setPointSizeF(pointSizeOverride);
