@@ -1,5 +1,6 @@
 // Database: aliases, parameter list, own connections with their after-connect callback, and
 // adoption of a connection opened elsewhere through its handle.
+#include "ExpectError.h"
 #include "TestDatabase.h"
 
 #include "db/DatabaseError.h"
@@ -11,21 +12,13 @@
 using db::Database;
 using db::DatabaseError;
 using testing_db::TestDatabase;
+using testing_db::expectError;
 
 namespace {
 
 class DatabaseTest : public ::testing::Test {
 protected:
     void SetUp() override { db::embedded::installDriver(); }
-
-    static void expectError(const std::function<void()>& action, const QString& message) {
-        try {
-            action();
-            ADD_FAILURE() << "no error, expected: " << message.toStdString();
-        } catch (const DatabaseError& error) {
-            EXPECT_EQ(error.message().toStdString(), message.toStdString());
-        }
-    }
 };
 
 TEST_F(DatabaseTest, AliasIsFoundWithoutRegardToCaseAndIsUniqueWhileTheDatabaseLives) {

@@ -1,5 +1,6 @@
 // Fields: lookup by name, data types, conversions, display texts under the module's regional
 // settings, and pictures from blob columns.
+#include "ExpectError.h"
 #include "TestDatabase.h"
 
 #include "db/DatabaseError.h"
@@ -16,17 +17,9 @@
 using db::DatabaseError;
 using db::FieldType;
 using testing_db::TestDatabase;
+using testing_db::expectError;
 
 namespace {
-
-void expectError(const std::function<void()>& action, const QString& message) {
-    try {
-        action();
-        ADD_FAILURE() << "no error, expected: " << message.toStdString();
-    } catch (const DatabaseError& error) {
-        EXPECT_EQ(error.message().toStdString(), message.toStdString());
-    }
-}
 
 class FieldTest : public ::testing::Test {
 protected:

@@ -1,6 +1,7 @@
 // Query: parameters derived from the SQL lines, Open/Close/ExecSQL, the cursor, bookmarks,
 // cached updates, the after-open callback, data-source notifications and fetching on demand.
 #include "FetchCountingDriver.h"
+#include "ExpectError.h"
 #include "TestDatabase.h"
 
 #include "db/DataSource.h"
@@ -15,17 +16,9 @@
 using db::DatabaseError;
 using db::Query;
 using testing_db::TestDatabase;
+using testing_db::expectError;
 
 namespace {
-
-void expectError(const std::function<void()>& action, const QString& message) {
-    try {
-        action();
-        ADD_FAILURE() << "no error, expected: " << message.toStdString();
-    } catch (const DatabaseError& error) {
-        EXPECT_EQ(error.message().toStdString(), message.toStdString());
-    }
-}
 
 QStringList columnValues(Query& query, int column) {
     QStringList values;

@@ -1,115 +1,21 @@
 #include "EngineFixture.h"
 
+#include <QFile>
+
+#include <stdexcept>
+
 using enginetest::EngineTest;
 
 namespace {
 
-// The host's balance query exactly as the report module holds it (both sections on).
-const char* const balanceQuery =
-    "select z.*\n"
-    "      ,nvl(z.peso,0) - nvl(z.produzido,0)- nvl(expedido,0) aproduzir\n"
-    "  from (\n"
-    "select t.codigo_produto\n"
-    "      ,t.descricao\n"
-    "      ,t.sif\n"
-    "      ,t.id_recepcao_produto\n"
-    "      ,t.id_recepcao_item_rastreado\n"
-    "      ,t.tipo_certificado\n"
-    "      ,t.certificado_sanitario\n"
-    "      ,t.data_producao\n"
-    "      ,nvl(sum(t.peso),0) recebido\n"
-    "      ,nvl(sum(t.expedido),0) expedido\n"
-    "      ,nvl(sum(t.peso),0) peso\n"
-    "      ,nvl((select sum(ll.peso)\n"
-    "         from orvex_pcp.lote_entrada ll\n"
-    "        where ll.id_item_recepcao_produto is null\n"
-    "          and ll.id_item_lote_devolucao is null\n"
-    "          and ll.id_rastreio_origem = t.id_recepcao_item_rastreado\n"
-    "          and ll.data_etiqueta <= :data_base),0)+\n"
-    "       nvl((select sum(lr.peso)\n"
-    "              from orvex_pcp.lote_entrada lr\n"
-    "             where lr.id_rastreio_origem = t.id_recepcao_item_rastreado\n"
-    "               and lr.expedido = 1\n"
-    "               and lr.Id_Requisicao_Produto_Item is not null),0) produzido\n"
-    "      ,t.codigo_anvisa\n"
-    "      ,t.lote\n"
-    "  from (\n"
-    "select pr.codigo_produto\n"
-    "      ,pr.descricao\n"
-    "      ,nvl(ri.sif,f.sif) sif\n"
-    "      ,r.id_recepcao_produto\n"
-    "      ,nvl(ri.tipo , r.tipo_certificado ) tipo_certificado\n"
-    "      ,nvl(ri.documento, r.certificado_sanitario ) certificado_sanitario\n"
-    "      ,NVL(RI.DATA_ABATE,L.DATA_IMPRESSA) data_producao\n"
-    "      ,l.numero_caixa\n"
-    "      ,l.peso\n"
-    "      ,ri.id_recepcao_item_rastreado\n"
-    "      ,case when (l.expedido = 1) and l.Id_Requisicao_Produto_Item IS NULL AND  (L.DATA_MOVIMENTACAO_SAIDA <= :DATA_BASE) then l.peso else 0 end expedido\n"
-    "      ,pr.codigo_anvisa\n"
-    "      ,ri.lote\n"
-    "  from orvex_pcp.lote_entrada l\n"
-    "      ,orvex_ven.item_recepcao_produto irp\n"
-    "      ,orvex_ven.recepcao_produto r\n"
-    "      ,orvex_ven.produto pr\n"
-    "      ,orvex_pcp.recepcao_item_rastreado ri\n"
-    "      ,orvex_mat.fornecedor              f\n"
-    " where f.id_entidade(+)  = r.id_entidade\n"
-    "   and l.cancelado = 0\n"
-    "   and ((:FILTRA_PRODUTOS = 1) AND (PR.CODIGO_PRODUTO IN (SELECT NUMERO FROM ORVEX.CLAUSULA_IN WHERE CHAVE = 1))\n"
-    "        OR  (:FILTRA_PRODUTOS = 0)\n"
-    "       )\n"
-    "   and pr.sequencial_produto = l.sequencial_produto\n"
-    "   AND ((:FILTRA_SIF = 1) AND (NVL(RI.SIF,F.SIF) IN (SELECT NUMERO FROM ORVEX.CLAUSULA_IN WHERE CHAVE = 2))\n"
-    "        OR  (:FILTRA_SIF = 0)\n"
-    "       )\n"
-    "   and r.data_recepcao between :data_inicial and :data_final\n"
-    "  /*TIPO_DOC(I)*/   AND nvl(ri.tipo , r.tipo_certificado )      = :TIPO_DOC /*TIPO_DOC(F)*/\n"
-    "  /*NUMERO_DOC(I)*/ AND nvl(ri.documento, r.certificado_sanitario ) = :NUMERO_DOC /*NUMERO_DOC(F)*/\n"
-    "   and ri.id_recepcao_item_rastreado   = l.id_rastreio_origem\n"
-    "   and l.id_item_recepcao_produto      = irp.id_item_recepcao_produto\n"
-    "   and irp.id_recepcao_produto         = r.id_recepcao_produto\n"
-    "   and r.codigo_empresa                = :CODIGO_EMPRESA\n"
-    "   and r.Utiliza_Rastreabilidade_Abate = 1\n"
-    "   and nvl(ri.ignorar_recepcao,0) = 0\n"
-    " group by pr.codigo_produto\n"
-    "         ,pr.descricao\n"
-    "         ,nvl(ri.sif,f.sif)\n"
-    "         ,r.id_recepcao_produto\n"
-    "         ,r.tipo_certificado\n"
-    "         ,r.certificado_sanitario\n"
-    "         ,NVL(RI.DATA_ABATE,L.DATA_IMPRESSA)\n"
-    "         ,ri.tipo\n"
-    "         ,ri.documento\n"
-    "         ,l.numero_caixa\n"
-    "         ,l.peso\n"
-    "         ,l.expedido\n"
-    "         ,L.DATA_MOVIMENTACAO_SAIDA\n"
-    "         ,ri.id_recepcao_item_rastreado\n"
-    "         ,l.Id_Requisicao_Produto_Item\n"
-    "         ,pr.codigo_anvisa\n"
-    "         ,ri.lote\n"
-    "   ) t\n"
-    "   group by t.codigo_produto\n"
-    "      ,t.descricao\n"
-    "      ,t.sif\n"
-    "      ,t.id_recepcao_produto\n"
-    "      ,t.id_recepcao_item_rastreado\n"
-    "      ,t.tipo_certificado\n"
-    "      ,t.certificado_sanitario\n"
-    "      ,t.data_producao\n"
-    "      ,t.id_recepcao_item_rastreado\n"
-    "      ,t.codigo_anvisa\n"
-    "      ,t.lote\n"
-    ")z\n"
-    "\n"
-    "\n"
-    " order by z.codigo_produto\n"
-    "      ,z.descricao\n"
-    "      ,z.sif\n"
-    "      ,z.id_recepcao_produto\n"
-    "      ,z.tipo_certificado\n"
-    "      ,z.certificado_sanitario\n"
-    "      ,z.data_producao\n";
+// The host's balance query exactly as the report module holds it (both sections on), from the one
+// copy the host database's tests and benchmark read too.
+QString balanceQuery() {
+    QFile file(QStringLiteral(BALANCE_QUERY_SQL));
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " BALANCE_QUERY_SQL);
+    return QString::fromUtf8(file.readAll());
+}
 
 const QStringList schemaDdl = {
     "create table orvex_ven.produto (sequencial_produto number(10) primary key, codigo_produto number(10), descricao varchar2(60), codigo_anvisa varchar2(20))",
@@ -209,7 +115,7 @@ TEST_F(BalanceQueryTest, ReturnsTheBalancePerTracedItemWithOuterJoinedSupplier)
 {
     auto c = session();
     QStringList columns;
-    const auto result = open(*c, sectionsOff(QString::fromUtf8(balanceQuery)), baseValues(), &columns);
+    const auto result = open(*c, sectionsOff(balanceQuery()), baseValues(), &columns);
     EXPECT_EQ(columns, QStringList({"CODIGO_PRODUTO", "DESCRICAO", "SIF", "ID_RECEPCAO_PRODUTO", "ID_RECEPCAO_ITEM_RASTREADO",
                                     "TIPO_CERTIFICADO", "CERTIFICADO_SANITARIO", "DATA_PRODUCAO", "RECEBIDO", "EXPEDIDO", "PESO",
                                     "PRODUZIDO", "CODIGO_ANVISA", "LOTE", "APRODUZIR"}));
@@ -226,18 +132,18 @@ TEST_F(BalanceQueryTest, SectionsAndStagedListsFilterRows)
     QVariantMap values = baseValues();
     values.insert("TIPO_DOC", "NF");
     values.insert("NUMERO_DOC", "C1");
-    auto both = open(*c, QString::fromUtf8(balanceQuery), values);
+    auto both = open(*c, balanceQuery(), values);
     ASSERT_EQ(both.size(), 1);
     EXPECT_EQ(both[0].value(0), QVariant(100LL));
 
     run(*c, "INSERT INTO ORVEX.CLAUSULA_IN ( CHAVE , \nNUMERO ) \nVALUES ( :CHAVE , :DADOS )", {1, QStringLiteral("200")});
     values = baseValues();
     values.insert("FILTRA_PRODUTOS", 1.0);
-    auto products = open(*c, sectionsOff(QString::fromUtf8(balanceQuery)), values);
+    auto products = open(*c, sectionsOff(balanceQuery()), values);
     ASSERT_EQ(products.size(), 1);
     EXPECT_EQ(products[0].value(0), QVariant(200LL));
 
     // Another session staged nothing: its own list is empty.
     auto other = session();
-    EXPECT_TRUE(open(*other, sectionsOff(QString::fromUtf8(balanceQuery)), values).isEmpty());
+    EXPECT_TRUE(open(*other, sectionsOff(balanceQuery()), values).isEmpty());
 }
