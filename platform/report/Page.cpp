@@ -6,17 +6,25 @@
 
 namespace report {
 
+namespace {
+DrawCommand boxCommand(CommandKind kind, const QRectF& box)
+{
+    DrawCommand command;
+    command.kind = kind;
+    command.x = float(box.x());
+    command.y = float(box.y());
+    command.w = float(box.width());
+    command.h = float(box.height());
+    return command;
+}
+} // namespace
+
 void Page::addText(const QRectF& box, const QString& text, const ReportFont& font, TextAlign align, double textWidth,
                    bool clip)
 {
     if (text.isEmpty())
         return;
-    DrawCommand command;
-    command.x = float(box.x());
-    command.y = float(box.y());
-    command.w = float(box.width());
-    command.h = float(box.height());
-    command.kind = CommandKind::Text;
+    DrawCommand command = boxCommand(CommandKind::Text, box);
     command.align = align;
     command.flag = clip;
     command.resource = fontIndex(font);
@@ -41,12 +49,7 @@ void Page::addLine(QPointF from, QPointF to, double weightPt)
 
 void Page::addRect(const QRectF& box, double weightPt)
 {
-    DrawCommand command;
-    command.kind = CommandKind::Rect;
-    command.x = float(box.x());
-    command.y = float(box.y());
-    command.w = float(box.width());
-    command.h = float(box.height());
+    DrawCommand command = boxCommand(CommandKind::Rect, box);
     command.measure = float(weightPt);
     commands_.push_back(command);
 }
@@ -55,24 +58,14 @@ void Page::addImage(const QRectF& box, const QImage& image)
 {
     if (image.isNull())
         return;
-    DrawCommand command;
-    command.kind = CommandKind::Image;
-    command.x = float(box.x());
-    command.y = float(box.y());
-    command.w = float(box.width());
-    command.h = float(box.height());
+    DrawCommand command = boxCommand(CommandKind::Image, box);
     command.resource = imageIndex(image);
     commands_.push_back(command);
 }
 
 void Page::addCheckBox(const QRectF& box, bool checked, double weightPt)
 {
-    DrawCommand command;
-    command.kind = CommandKind::CheckBox;
-    command.x = float(box.x());
-    command.y = float(box.y());
-    command.w = float(box.width());
-    command.h = float(box.height());
+    DrawCommand command = boxCommand(CommandKind::CheckBox, box);
     command.flag = checked;
     command.measure = float(weightPt);
     commands_.push_back(command);

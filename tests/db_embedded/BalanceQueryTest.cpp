@@ -90,14 +90,7 @@ protected:
         s->execute();
         for (int i = 0; columns && i < s->columnCount(); ++i)
             columns->append(s->column(i).name);
-        QList<QVariantList> out;
-        while (s->next()) {
-            QVariantList row;
-            for (int i = 0; i < s->columnCount(); ++i)
-                row.append(s->value(i));
-            out.append(row);
-        }
-        return out;
+        return fetchAll(*s);
     }
 
     QVariantMap baseValues() const

@@ -88,11 +88,17 @@ protected:
         for (int i = 0; i < args.size(); ++i)
             s->bind(i, args[i]);
         s->execute();
+        return fetchAll(*s);
+    }
+
+    // The rows left in an executed statement, each row a list of values.
+    static QList<QVariantList> fetchAll(db::DriverStatement& s)
+    {
         QList<QVariantList> out;
-        while (s->next()) {
+        while (s.next()) {
             QVariantList row;
-            for (int i = 0; i < s->columnCount(); ++i)
-                row.append(s->value(i));
+            for (int i = 0; i < s.columnCount(); ++i)
+                row.append(s.value(i));
             out.append(row);
         }
         return out;
