@@ -22,6 +22,13 @@
 // captures what is bound to B_Visualiza and B_Imprime at that moment and puts the guard in front of
 // them; a handler bound to either button afterwards replaces the guard and runs without it. A form
 // shown before FormCreate ran gets it then.
+//
+// Texts follow the data module's language through siLang_F_Print_Form5. A descendant registers its
+// own caption there (siLang_F_Print_Form5->addText({pt, es, en}, setter)): texts added later win,
+// and a caption set only with setWindowTitle gives way to "Relatorio"'s translation when the
+// language changes.
+
+#include "ui/ToolStrip.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -47,8 +54,7 @@ class Report;
 
 namespace ui {
 class FlatButton;
-class ToolStrip;
-} // namespace ui
+}
 
 class TF_Print_Form5 : public QDialog {
     Q_OBJECT
@@ -57,7 +63,7 @@ public:
     using NotifyEvent = std::function<void(QObject* Sender)>;
 
     // Height of the tool strip: the first pixel row of the work area.
-    static constexpr int ClientTop = 37;
+    static constexpr int ClientTop = ui::ToolStrip::StripHeight;
 
     explicit TF_Print_Form5(QWidget* parent = nullptr);
     ~TF_Print_Form5() override;
