@@ -6,10 +6,8 @@
 #include "output/U_Preview.h"
 #include "ui/FlatButton.h"
 #include "ui/Guard.h"
-#include "ui/KeyPreview.h"
 #include "ui/MessageHub.h"
 #include "ui/ToolStrip.h"
-#include "ui/TypedCharacter.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -62,13 +60,7 @@ TF_Print_Form5::TF_Print_Form5(QWidget* parent)
     bindClick(B_Imprime, [this](QObject* Sender) { B_ImprimeClick(Sender); });
     bindClick(B_Sair, [this](QObject* Sender) { B_SairClick(Sender); });
 
-    new ui::KeyPreview(this, [this](QKeyEvent& event) {
-        QChar key = ui::typedCharacter(event);
-        if (key.isNull())
-            return false;
-        FormKeyPress(this, key);
-        return key.isNull();
-    });
+    previewTypedCharacters(this, [this](QChar& key) { FormKeyPress(this, key); });
 }
 
 TF_Print_Form5::~TF_Print_Form5() = default;
