@@ -14,6 +14,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScopeGuard>
+#include <QScreen>
 
 QPointer<TF_Print_Form5> F_Print_Form5;
 
@@ -160,6 +161,10 @@ void TF_Print_Form5::runAlone(const NotifyEvent& handler, QObject* Sender) {
 
 void TF_Print_Form5::showEvent(QShowEvent* event) {
     FormCreate();
+    // Centred on the screen, not over the window that owns it (the module's owner is hidden), until
+    // someone places it.
+    if (!testAttribute(Qt::WA_Moved) && screen())
+        move(screen()->availableGeometry().center() - frameGeometry().center() + pos());
     QDialog::showEvent(event);
     if (!event->spontaneous())
         ui::guarded([this] { FormShow(); });
