@@ -318,6 +318,8 @@ void TF_Preview::NumEdit1Enter() {
     // The generation keeps the event loop busy: the window gets on the screen and paints itself
     // first, so that it and the status of the generation show while the pages are made.
     waitUntilOnScreen();
+    if (!isVisible())
+        return;
     repaint();
     ppViewer1->report()->printToDevices();
     Executed = true;
@@ -326,7 +328,10 @@ void TF_Preview::NumEdit1Enter() {
 void TF_Preview::waitUntilOnScreen() {
     QWindow* handle = windowHandle();
     const QDeadlineTimer deadline(2000);
-    const auto onScreen = [&] { return !handle || !isVisible() || handle->isExposed() || deadline.hasExpired(); };
+    const auto onScreen = [&] {
+        return !handle || !isVisible() || testAttribute(Qt::WA_DontShowOnScreen) || handle->isExposed() ||
+               deadline.hasExpired();
+    };
     if (onScreen())
         return;
     // The window system's answer to the showing; the user's input waits until the pages exist.
