@@ -6,6 +6,8 @@
 #include "data/LanguageDispatcher.h"
 #include "data/RotinasBanco.h"
 #include "data/U_Datamodule_Library.h"
+#include "lookup/C_PesquisaGlobal2.h"
+#include "lookup/C_PesquisaGlobal5.h"
 
 #include "db/Database.h"
 #include "db/FormatSettings.h"
@@ -27,8 +29,7 @@ namespace {
 
 // A function-local static: the loader fills it while the library's other statics may still be
 // waiting for their initialisation.
-QPointer<ModuleApplication>& application()
-{
+QPointer<ModuleApplication>& application() {
     static QPointer<ModuleApplication> instance;
     return instance;
 }
@@ -36,16 +37,14 @@ QPointer<ModuleApplication>& application()
 // The R207 form most recently created; overwritten by each call, read by nobody else.
 QPointer<QDialog> F_RRelatorioSaldoEstoqueV2;
 
-ModuleApplication& loadedApplication()
-{
+ModuleApplication& loadedApplication() {
     if (!application())
         throw std::runtime_error("O módulo R207 não está carregado: o programa hospedeiro precisa criar a QApplication "
                                  "antes de carregar a biblioteca, e LibExit encerra o uso do módulo.");
     return *application();
 }
 
-TDataModule_Library& dataModule()
-{
+TDataModule_Library& dataModule() {
     loadedApplication();
     if (!DataModule_Library)
         throw std::runtime_error("O módulo R207 já foi liberado por LibExit.");
@@ -53,9 +52,7 @@ TDataModule_Library& dataModule()
 }
 
 // Code that runs while the object is being freed must find its reference already empty.
-template <typename T>
-void freeReference(T*& reference)
-{
+template <typename T> void freeReference(T*& reference) {
     std::unique_ptr<T> object(std::exchange(reference, nullptr));
 }
 
@@ -76,8 +73,7 @@ private:
 
 // The report's parameter form takes this place. Until it exists, a plain window carrying the
 // report's caption keeps every step of the entry point running.
-QDialog* createReportForm(QWidget* owner)
-{
+QDialog* createReportForm(QWidget* owner) {
     auto* form = new QDialog(owner, Qt::Window);
     form->setObjectName(QStringLiteral("F_RRelatorioSaldoEstoqueV2"));
     form->setWindowTitle(QStringLiteral("R207- Rastreabilidade Saldo Estoque"));
@@ -85,8 +81,7 @@ QDialog* createReportForm(QWidget* owner)
     return form;
 }
 
-int languageOf(const db::Database& database)
-{
+int languageOf(const db::Database& database) {
     bool ok = false;
     const int language = database.paramValue(QStringLiteral("LANGUAGE")).trimmed().toInt(&ok);
     return ok ? language : 1;
@@ -94,8 +89,7 @@ int languageOf(const db::Database& database)
 
 } // namespace
 
-void loadModule()
-{
+void loadModule() {
     // The service contracts are part of the library's own initialisation, ahead of everything
     // else; registering is idempotent, so a reloaded module finds them in place.
     services::registerContracts();
@@ -107,6 +101,8 @@ void loadModule()
         // The widget set needs no deferred initialisation of its own.
         // The shared lookup dialogs and the error dialog are created here, in that order, ahead
         // of the data module, as they join the module.
+        F_PesquisaGlobal2 = new TF_PesquisaGlobal2(application()->ownerWindow());
+        F_PesquisaGlobal5 = new TF_PesquisaGlobal5(application()->ownerWindow());
         DataModule_Library = new TDataModule_Library(application());
         db::formatSettings().shortDatePattern = QStringLiteral("dd/MM/yyyy");
     } catch (...) {
@@ -116,14 +112,12 @@ void loadModule()
     }
 }
 
-void unloadModule()
-{
+void unloadModule() {
     std::unique_ptr<ModuleApplication> doomed(application().data());
     application() = nullptr;
 }
 
-void syncDatabase(qint32 handle)
-{
+void syncDatabase(qint32 handle) {
     TDataModule_Library& module = dataModule();
     loadedApplication().ownerWindow();
     // The error dialog's Translate becomes the exception handler here once the dialog exists;
@@ -140,8 +134,7 @@ void syncDatabase(qint32 handle)
     module.siLangDispatcher_Main->setActiveLanguage(languageOf(database));
 }
 
-void openReport(bool modal)
-{
+void openReport(bool modal) {
     dataModule();
     WindowReleaser form(createReportForm(loadedApplication().ownerWindow()));
     F_RRelatorioSaldoEstoqueV2 = form.get();
@@ -159,10 +152,11 @@ void openReport(bool modal)
     ui::showModal(*form.get());
 }
 
-void releaseModule()
-{
+void releaseModule() {
     ModuleApplication& app = loadedApplication();
     // The lookup dialogs and the error dialog are released here first, in creation order.
+    freeReference(F_PesquisaGlobal2);
+    freeReference(F_PesquisaGlobal5);
     freeReference(DataModule_Library);
     // The widget set needs no finalisation; the freed error dialog's handler must not outlive it.
     app.setExceptionHandler(nullptr);
