@@ -125,18 +125,9 @@ double firstRowThroughSqlite(sqlite3* connection, const QString& statement) {
     return elapsedMs(timer);
 }
 
-double firstRowThroughLayer(const QString& statement) {
-    QElapsedTimer timer;
-    timer.start();
-    db::Query query;
-    query.setDatabaseName(QStringLiteral("Data_Base"));
-    query.sql().setText(statement);
-    query.open();
-    const QStringList row{query.field(0).asString(), query.field(1).asString()};
-    return elapsedMs(timer);
-}
-
-double walkThroughLayer(const QString& statement, qsizetype& values) {
+// Opens the statement through the query layer and reads its codes: only the first row, or every
+// row into a list as the dialog returns them. Returns the milliseconds taken.
+double readThroughLayer(const QString& statement, bool everyRow, qsizetype& values) {
     QElapsedTimer timer;
     timer.start();
     db::Query query;
@@ -145,7 +136,7 @@ double walkThroughLayer(const QString& statement, qsizetype& values) {
     query.open();
     QStringList codes;
     const db::Field code = query.field(0);
-    for (; !query.eof(); query.next())
+    for (; !query.eof() && (everyRow || codes.isEmpty()); query.next())
         codes << code.asString();
     values = codes.size();
     return elapsedMs(timer);
@@ -190,8 +181,9 @@ int main(int argc, char* argv[]) {
     for (int round = 0; round < rounds; ++round) {
         useLookup(responder, lookup);
         firstRow = std::min(firstRow, firstRowThroughSqlite(connection, wrappedText));
-        layerFirstRow = std::min(layerFirstRow, firstRowThroughLayer(wrappedText));
-        walk = std::min(walk, walkThroughLayer(searched, walked));
+        qsizetype first = 0;
+        layerFirstRow = std::min(layerFirstRow, readThroughLayer(wrappedText, false, first));
+        walk = std::min(walk, readThroughLayer(searched, true, walked));
     }
     ui::setModalResponder(nullptr);
     sqlite3_close(connection);
