@@ -79,6 +79,7 @@ struct Figures {
     double firstScreen = 1e300;
     int rowsForFirstScreen = 0;
     double search = 1e300;
+    double selectAll = 1e300;
     double selectAllOk = 1e300;
     qsizetype values = 0;
 };
@@ -100,6 +101,7 @@ void useLookup(BenchResponder& responder, Figures& figures) {
 
         timer.restart();
         dialog.B_SelecionarTudo->click();
+        figures.selectAll = std::min(figures.selectAll, elapsedMs(timer));
         dialog.B_OK->click();
     };
     timer.start();
@@ -197,6 +199,7 @@ int main(int argc, char* argv[]) {
     out << "ratio first screen / first row:           " << lookup.firstScreen / firstRow << '\n';
     out << "search \"Contendo\" to screen drawn:        " << lookup.search << " ms\n";
     out << "select all + OK (" << lookup.values << " values):       " << lookup.selectAllOk << " ms\n";
+    out << "of which select all:                      " << lookup.selectAll << " ms\n";
     out << "query layer walk of the same rows:        " << walk << " ms (" << walked << " values)\n";
     out << "ratio select all + OK / layer walk:       " << lookup.selectAllOk / walk << Qt::endl;
     if (lookup.values != walked)
