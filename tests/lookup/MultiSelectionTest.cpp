@@ -86,6 +86,14 @@ TEST_F(MultiSelectionTest, OutcomesOfOkCancelSearchAndDoubleClick) {
              QTest::keyClick(dialog->Word_Search, Qt::Key_Return);
          },
          QStringList{"11"}},
+        {"the one row left selected, not the current row",
+         [&] {
+             clickRow(dialog->DBGrid1, 3);
+             clickRow(dialog->DBGrid1, 1, Qt::ControlModifier);
+             clickRow(dialog->DBGrid1, 1, Qt::ControlModifier);
+             QTest::mouseClick(dialog->B_OK, Qt::LeftButton);
+         },
+         QStringList{"30"}},
         {"OK with several rows and none selected", [&] { QTest::mouseClick(dialog->B_OK, Qt::LeftButton); },
          QStringList{}},
         {"a double-click takes the row under the mouse", [&] { lookuptest::doubleClickRow(dialog->DBGrid1, 3); },
