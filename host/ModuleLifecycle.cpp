@@ -6,6 +6,7 @@
 #include "data/LanguageDispatcher.h"
 #include "data/RotinasBanco.h"
 #include "data/U_Datamodule_Library.h"
+#include "lookup/C_PesquisaGlobal.h"
 
 #include "db/Database.h"
 #include "db/FormatSettings.h"
@@ -107,6 +108,7 @@ void loadModule()
         // The widget set needs no deferred initialisation of its own.
         // The shared lookup dialogs and the error dialog are created here, in that order, ahead
         // of the data module, as they join the module.
+        F_PesquisaGlobal = new TF_PesquisaGlobal(application()->ownerWindow());
         DataModule_Library = new TDataModule_Library(application());
         db::formatSettings().shortDatePattern = QStringLiteral("dd/MM/yyyy");
     } catch (...) {
@@ -163,6 +165,7 @@ void releaseModule()
 {
     ModuleApplication& app = loadedApplication();
     // The lookup dialogs and the error dialog are released here first, in creation order.
+    freeReference(F_PesquisaGlobal);
     freeReference(DataModule_Library);
     // The widget set needs no finalisation; the freed error dialog's handler must not outlive it.
     app.setExceptionHandler(nullptr);
