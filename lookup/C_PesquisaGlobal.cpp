@@ -1,7 +1,7 @@
 #include "lookup/C_PesquisaGlobal.h"
 
+#include "lookup/LookupSql.h"
 #include "lookup/OrdenaPeloTitulo.h"
-#include "lookup/SearchText.h"
 
 #include "db/DataSource.h"
 #include "db/Query.h"
@@ -153,7 +153,7 @@ void TF_PesquisaGlobal::FormShow() {
 }
 
 void TF_PesquisaGlobal::fillWordSearch() {
-    const QString text = trimmedText(raisedLatinLetters(Word_Search->text()));
+    const QString text = lookup::trimmedControls(lookup::searchValue(Word_Search->text(), lookup::LetterCase::Upper));
     const QString wildcard = QStringLiteral("%");
     QString pattern = wildcard + text + wildcard;
     if (RadioButton2->isChecked())

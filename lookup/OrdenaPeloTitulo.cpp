@@ -1,7 +1,7 @@
 #include "lookup/OrdenaPeloTitulo.h"
 
-#include "lookup/HourglassCursor.h"
-#include "lookup/SearchText.h"
+#include "lookup/LookupSql.h"
+#include "lookup/WaitCursor.h"
 
 #include "db/DataSource.h"
 #include "db/Query.h"
@@ -77,14 +77,15 @@ QString titleOrderStatement(const QString& sql, const QString& fieldName) {
 
     QString statement = sql.left(clauses.where >= 0 ? clauses.where : clauses.order >= 0 ? clauses.order : sql.size());
     if (clauses.where >= 0) {
-        const QString filter = trimmedText(slice(clauses.filterStart, clauses.order >= 0 ? clauses.order : end));
+        const QString filter =
+            lookup::trimmedControls(slice(clauses.filterStart, clauses.order >= 0 ? clauses.order : end));
         if (!filter.isEmpty())
             statement += QStringLiteral(" where ") + filter;
         if (!filter.isEmpty() && clauses.filterEndsInLineComment)
             statement += QLatin1String("\r\n");
     }
 
-    const QString quoted = quotedName(fieldName);
+    const QString quoted = lookup::quotedName(fieldName);
     const QString orderText = clauses.order >= 0 ? slice(clauses.orderTextStart, end) : QString();
     if (orderText == quoted)
         return statement;
@@ -94,7 +95,7 @@ QString titleOrderStatement(const QString& sql, const QString& fieldName) {
 }
 
 void OrdenaPeloTitulo(ui::DataGrid& grid, int column) {
-    HourglassCursor hourglass;
+    lookup::WaitCursor hourglass;
     db::DataSource* source = grid.dataSource();
     db::Query* query = source ? source->query() : nullptr;
     const QString fieldName = grid.fieldName(column);
