@@ -32,9 +32,8 @@ const QList<QKeySequence> EnterKeys = {QKeySequence(Qt::Key_Return), QKeySequenc
 } // namespace
 
 TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent)
-    : QDialog(parent), ToolBar1(new ui::ToolStrip(this)),
-      B_OK(ToolBar1->addButton(QStringLiteral("B_OK"), QStringLiteral("&OK"), QString())),
-      B_Cancela(ToolBar1->addButton(QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"), QString())),
+    : TF_Global_Form5(parent), B_OK(Panel_ToolBar->addButton(QStringLiteral("B_OK"), QStringLiteral("&OK"), QString())),
+      B_Cancela(Panel_ToolBar->addButton(QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"), QString())),
       Panel1(new QWidget(this)), Label1(new QLabel(QStringLiteral("Modo de Pesquisa:"), Panel1)),
       RadioButton1(new QRadioButton(QStringLiteral("Conteúdo"), Panel1)),
       RadioButton2(new QRadioButton(QStringLiteral("Iniciado por"), Panel1)),
@@ -50,11 +49,13 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent)
       Pesquisar2(PopupMenu2->addItem(QStringLiteral("Pesquisar2"), QStringLiteral("&Localizar"))) {
     setObjectName(QStringLiteral("F_PesquisaGlobal"));
     setWindowTitle(QStringLiteral("Pesquisa "));
+    // The look's fixed border gives way to a window the user may size.
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     resize(426, 336);
 
     OK1->setShortcuts(EnterKeys);
     Pesquisar2->setShortcuts(EnterKeys);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Label1->setObjectName(QStringLiteral("Label1"));
     RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
@@ -82,12 +83,8 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent)
     panelLayout->addWidget(Word_Search, 1, 0, 1, 3);
     panelLayout->addWidget(B_Pesquisa, 1, 3);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(ToolBar1);
-    layout->addWidget(Panel1);
-    layout->addWidget(DBGrid1, 1);
+    WorkLayout()->addWidget(Panel1);
+    WorkLayout()->addWidget(DBGrid1, 1);
 
     ui::connectGuarded(B_OK, &QAbstractButton::clicked, this, &TF_PesquisaGlobal::B_OKClick);
     ui::connectGuarded(B_Cancela, &QAbstractButton::clicked, this, &TF_PesquisaGlobal::B_CancelaClick);
@@ -127,15 +124,9 @@ QVariant TF_PesquisaGlobal::GetResults(qint32 index) const {
 }
 
 void TF_PesquisaGlobal::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
+    TF_Global_Form5::showEvent(event);
     if (!event->spontaneous())
         ui::guarded([this] { FormShow(); });
-}
-
-void TF_PesquisaGlobal::keyPressEvent(QKeyEvent* event) {
-    // Not QDialog's: Esc cancels and Enter accepts only through the grid's menu, while the grid has
-    // the focus.
-    QWidget::keyPressEvent(event);
 }
 
 void TF_PesquisaGlobal::FormShow() {

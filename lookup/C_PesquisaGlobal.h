@@ -5,8 +5,12 @@
 // from the search box (in capitals, with the match mode's wildcards), never the statement text.
 // Title clicks sort through OrdenaPeloTitulo. Every column of the row accepted last stays readable
 // through GetResults.
+//
+// Keys belong to menus: the grid's (F3 search, Enter OK, Esc Cancel) answers only while the grid has
+// the focus, the search panel's (Enter searches, then the grid takes the focus) only inside the panel.
 
-#include <QDialog>
+#include "forms/C_Global_Form5.h"
+
 #include <QVariant>
 #include <QVector>
 
@@ -25,15 +29,13 @@ namespace ui {
 class DataGrid;
 class FlatButton;
 class PopupMenu;
-class ToolStrip;
 } // namespace ui
 
-class TF_PesquisaGlobal : public QDialog {
+class TF_PesquisaGlobal : public TF_Global_Form5 {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal(QWidget* parent = nullptr);
 
-    ui::ToolStrip* ToolBar1;
     ui::FlatButton* B_OK;
     ui::FlatButton* B_Cancela;
     QWidget* Panel1;
@@ -77,7 +79,6 @@ public:
 protected:
     void FormShow();
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void fillWordSearch();

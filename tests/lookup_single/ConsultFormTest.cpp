@@ -1,5 +1,6 @@
 #include "lookup/C_Consult_Form5.h"
 
+#include "TitleClick.h"
 #include "db/DataSource.h"
 #include "db/Query.h"
 #include "forms/NumEdit.h"
@@ -11,7 +12,6 @@
 #include "ui/ToolStrip.h"
 
 #include <QApplication>
-#include <QHeaderView>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -44,13 +44,6 @@ protected:
     void showForm() {
         form.show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    }
-
-    void clickTitle(int column) {
-        QHeaderView* titles = form.grid->horizontalHeader();
-        const QPoint centre(titles->sectionViewportPosition(column) + titles->sectionSize(column) / 2,
-                            titles->height() / 2);
-        QTest::mouseClick(titles->viewport(), Qt::LeftButton, {}, centre);
     }
 
     QStringList descriptions() const {
@@ -129,11 +122,11 @@ TEST_F(ConsultFormTest, TitleClicksAddTheMarkersOnceThenReplaceOnlyTheOrder) {
         const QStringList kept =
             c.lines.contains(orderMarker) ? c.lines : c.lines + QStringList{filterMarker, orderMarker};
 
-        clickTitle(1);
+        clickTitle(*form.grid, 1);
         EXPECT_EQ(query->sql().strings(), kept + QStringList{"ORDER BY \"DESCRICAO\""});
         EXPECT_EQ(descriptions(), c.byDescription);
 
-        clickTitle(0);
+        clickTitle(*form.grid, 0);
         EXPECT_EQ(query->sql().strings(), kept + QStringList{"ORDER BY \"CODIGO\""});
         EXPECT_EQ(descriptions(), c.byCode);
     }

@@ -1,5 +1,6 @@
 #include "lookup/C_PesquisaGlobal.h"
 
+#include "TitleClick.h"
 #include "db/Query.h"
 #include "support/SampleDatabase.h"
 #include "support/ScriptedResponder.h"
@@ -9,7 +10,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -43,13 +43,6 @@ protected:
 
     QPoint cellCentre(int row, int column) const {
         return dialog.DBGrid1->visualRect(dialog.DBGrid1->model()->index(row, column)).center();
-    }
-
-    void clickTitle(int column) {
-        QHeaderView* titles = dialog.DBGrid1->horizontalHeader();
-        const QPoint centre(titles->sectionViewportPosition(column) + titles->sectionSize(column) / 2,
-                            titles->height() / 2);
-        QTest::mouseClick(titles->viewport(), Qt::LeftButton, {}, centre);
     }
 
     void focusGrid() {
@@ -189,9 +182,9 @@ TEST_F(PesquisaGlobalTest, TitleClicksSortAscendingThenDescendingAndKeepTheSearc
     responder.onNextDialog([&](QDialog&) {
         QTest::keyClicks(dialog.Word_Search, "a");
         QTest::keyClick(dialog.Word_Search, Qt::Key_Return);
-        clickTitle(1);
+        clickTitle(*dialog.DBGrid1, 1);
         EXPECT_EQ(descriptions(), (QStringList{"Alcatra", "Fraldinha", "Maminha", "Picanha"}));
-        clickTitle(1);
+        clickTitle(*dialog.DBGrid1, 1);
         EXPECT_EQ(descriptions(), (QStringList{"Picanha", "Maminha", "Fraldinha", "Alcatra"}));
         EXPECT_EQ(wordSearch(), "%A%");
         EXPECT_TRUE(dialog.isVisible());
