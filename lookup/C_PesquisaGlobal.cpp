@@ -42,10 +42,7 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent)
       Query(new db::Query(this)), DataSource1(new db::DataSource(this)), PopupMenu1(new ui::PopupMenu(DBGrid1)),
       Pesquisar1(
           PopupMenu1->addItem(QStringLiteral("Pesquisar1"), QStringLiteral("&Pesquisar"), QKeySequence(Qt::Key_F3))),
-      OK1((PopupMenu1->addSeparator(), PopupMenu1->addItem(QStringLiteral("OK1"), QStringLiteral("OK")))),
-      Cancela1(
-          PopupMenu1->addItem(QStringLiteral("Cancela1"), QStringLiteral("Cancela"), QKeySequence(Qt::Key_Escape))),
-      PopupMenu2(new ui::PopupMenu(Panel1)),
+      OK1(nullptr), Cancela1(nullptr), PopupMenu2(new ui::PopupMenu(Panel1)),
       Pesquisar2(PopupMenu2->addItem(QStringLiteral("Pesquisar2"), QStringLiteral("&Localizar"))) {
     setObjectName(QStringLiteral("F_PesquisaGlobal"));
     setWindowTitle(QStringLiteral("Pesquisa "));
@@ -54,7 +51,10 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent)
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     resize(426, 336);
 
+    PopupMenu1->addSeparator();
+    OK1 = PopupMenu1->addItem(QStringLiteral("OK1"), QStringLiteral("OK"));
     OK1->setShortcuts(EnterKeys);
+    Cancela1 = PopupMenu1->addItem(QStringLiteral("Cancela1"), QStringLiteral("Cancela"), QKeySequence(Qt::Key_Escape));
     Pesquisar2->setShortcuts(EnterKeys);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Label1->setObjectName(QStringLiteral("Label1"));
