@@ -7,6 +7,8 @@
 #include "data/RotinasBanco.h"
 #include "data/U_Datamodule_Library.h"
 #include "lookup/C_PesquisaGlobal.h"
+#include "lookup/C_PesquisaGlobal2.h"
+#include "lookup/C_PesquisaGlobal5.h"
 
 #include "db/Database.h"
 #include "db/FormatSettings.h"
@@ -109,6 +111,8 @@ void loadModule()
         // The shared lookup dialogs and the error dialog are created here, in that order, ahead
         // of the data module, as they join the module.
         F_PesquisaGlobal = new TF_PesquisaGlobal(application()->ownerWindow());
+        F_PesquisaGlobal2 = new TF_PesquisaGlobal2(application()->ownerWindow());
+        F_PesquisaGlobal5 = new TF_PesquisaGlobal5(application()->ownerWindow());
         DataModule_Library = new TDataModule_Library(application());
         db::formatSettings().shortDatePattern = QStringLiteral("dd/MM/yyyy");
     } catch (...) {
@@ -166,6 +170,8 @@ void releaseModule()
     ModuleApplication& app = loadedApplication();
     // The lookup dialogs and the error dialog are released here first, in creation order.
     freeReference(F_PesquisaGlobal);
+    freeReference(F_PesquisaGlobal2);
+    freeReference(F_PesquisaGlobal5);
     freeReference(DataModule_Library);
     // The widget set needs no finalisation; the freed error dialog's handler must not outlive it.
     app.setExceptionHandler(nullptr);
