@@ -1,9 +1,9 @@
 #include "lookup/C_Consult_Form5.h"
 
-#include "TitleClick.h"
 #include "db/DataSource.h"
 #include "db/Query.h"
 #include "forms/NumEdit.h"
+#include "lookup/Gestures.h"
 #include "support/SampleDatabase.h"
 #include "support/ScriptedResponder.h"
 #include "ui/DataGrid.h"
@@ -122,11 +122,11 @@ TEST_F(ConsultFormTest, TitleClicksAddTheMarkersOnceThenReplaceOnlyTheOrder) {
         const QStringList kept =
             c.lines.contains(orderMarker) ? c.lines : c.lines + QStringList{filterMarker, orderMarker};
 
-        clickTitle(*form.grid, 1);
+        lookuptest::clickTitle(form.grid, 1);
         EXPECT_EQ(query->sql().strings(), kept + QStringList{"ORDER BY \"DESCRICAO\""});
         EXPECT_EQ(descriptions(), c.byDescription);
 
-        clickTitle(*form.grid, 0);
+        lookuptest::clickTitle(form.grid, 0);
         EXPECT_EQ(query->sql().strings(), kept + QStringList{"ORDER BY \"CODIGO\""});
         EXPECT_EQ(descriptions(), c.byCode);
     }

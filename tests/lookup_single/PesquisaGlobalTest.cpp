@@ -1,7 +1,7 @@
 #include "lookup/C_PesquisaGlobal.h"
 
-#include "TitleClick.h"
 #include "db/Query.h"
+#include "lookup/Gestures.h"
 #include "support/SampleDatabase.h"
 #include "support/ScriptedResponder.h"
 #include "ui/DataGrid.h"
@@ -41,12 +41,8 @@ protected:
         return values;
     }
 
-    QPoint cellCentre(int row, int column) const {
-        return dialog.DBGrid1->visualRect(dialog.DBGrid1->model()->index(row, column)).center();
-    }
-
     void focusGrid() {
-        QTest::mouseClick(dialog.DBGrid1->viewport(), Qt::LeftButton, {}, cellCentre(0, 0));
+        lookuptest::clickRow(dialog.DBGrid1, 0);
         ASSERT_TRUE(dialog.DBGrid1->hasFocus());
     }
 
@@ -119,7 +115,7 @@ TEST_F(PesquisaGlobalTest, SearchModesBindTheTextInCapitalsAndEnterInThePanelMov
 
 TEST_F(PesquisaGlobalTest, OkReturnsTheResultFieldAndGetResultsKeepsTheRowAcceptedLast) {
     responder.onNextDialog([&](QDialog&) {
-        QTest::mouseClick(dialog.DBGrid1->viewport(), Qt::LeftButton, {}, cellCentre(2, 0));
+        lookuptest::clickRow(dialog.DBGrid1, 2);
         QTest::keyClick(dialog.DBGrid1, Qt::Key_Return);
     });
     EXPECT_EQ(dialog.Open(), QVariant("Maminha"));
@@ -130,16 +126,13 @@ TEST_F(PesquisaGlobalTest, OkReturnsTheResultFieldAndGetResultsKeepsTheRowAccept
     EXPECT_EQ(dialog.GetResults(4), QVariant());
 
     responder.onNextDialog([&](QDialog&) {
-        QTest::mouseClick(dialog.DBGrid1->viewport(), Qt::LeftButton, {}, cellCentre(0, 0));
+        lookuptest::clickRow(dialog.DBGrid1, 0);
         QTest::mouseClick(dialog.B_Cancela, Qt::LeftButton);
     });
     EXPECT_EQ(dialog.Open(), QVariant());
     EXPECT_EQ(dialog.GetResults(2), QVariant("Maminha"));
 
-    responder.onNextDialog([&](QDialog&) {
-        QTest::mouseClick(dialog.DBGrid1->viewport(), Qt::LeftButton, {}, cellCentre(4, 1));
-        QTest::mouseDClick(dialog.DBGrid1->viewport(), Qt::LeftButton, {}, cellCentre(4, 1));
-    });
+    responder.onNextDialog([&](QDialog&) { lookuptest::doubleClickRow(dialog.DBGrid1, 4); });
     EXPECT_EQ(dialog.Open(), QVariant("Cupim"));
     EXPECT_EQ(dialog.GetResults(1).toInt(), 5);
 }
@@ -182,9 +175,9 @@ TEST_F(PesquisaGlobalTest, TitleClicksSortAscendingThenDescendingAndKeepTheSearc
     responder.onNextDialog([&](QDialog&) {
         QTest::keyClicks(dialog.Word_Search, "a");
         QTest::keyClick(dialog.Word_Search, Qt::Key_Return);
-        clickTitle(*dialog.DBGrid1, 1);
+        lookuptest::clickTitle(dialog.DBGrid1, 1);
         EXPECT_EQ(descriptions(), (QStringList{"Alcatra", "Fraldinha", "Maminha", "Picanha"}));
-        clickTitle(*dialog.DBGrid1, 1);
+        lookuptest::clickTitle(dialog.DBGrid1, 1);
         EXPECT_EQ(descriptions(), (QStringList{"Picanha", "Maminha", "Fraldinha", "Alcatra"}));
         EXPECT_EQ(wordSearch(), "%A%");
         EXPECT_TRUE(dialog.isVisible());
