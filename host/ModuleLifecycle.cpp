@@ -6,6 +6,7 @@
 #include "data/LanguageDispatcher.h"
 #include "data/RotinasBanco.h"
 #include "data/U_Datamodule_Library.h"
+#include "lookup/C_PesquisaGlobal.h"
 #include "lookup/C_PesquisaGlobal2.h"
 #include "lookup/C_PesquisaGlobal5.h"
 
@@ -109,6 +110,7 @@ void loadModule()
         // The widget set needs no deferred initialisation of its own.
         // The shared lookup dialogs and the error dialog are created here, in that order, ahead
         // of the data module, as they join the module.
+        F_PesquisaGlobal = new TF_PesquisaGlobal(application()->ownerWindow());
         F_PesquisaGlobal2 = new TF_PesquisaGlobal2(application()->ownerWindow());
         F_PesquisaGlobal5 = new TF_PesquisaGlobal5(application()->ownerWindow());
         DataModule_Library = new TDataModule_Library(application());
@@ -167,6 +169,7 @@ void releaseModule()
 {
     ModuleApplication& app = loadedApplication();
     // The lookup dialogs and the error dialog are released here first, in creation order.
+    freeReference(F_PesquisaGlobal);
     freeReference(F_PesquisaGlobal2);
     freeReference(F_PesquisaGlobal5);
     freeReference(DataModule_Library);
