@@ -127,13 +127,39 @@ TEST_F(LookupStatementTest, FiltersAndOrdersOfWrappedStatementsGiveOraclesRowsAn
 
 TEST_F(LookupStatementTest, NumberComparedWithTextThatIsNoNumberFailsLikeOracle) {
     auto c = session();
-    for (const char* filter : {"WHERE \"CODIGO\" = 'abc' ", "WHERE \"CODIGO\" < '1.5' ", "WHERE 'x' <> \"CODIGO\" ",
-                               "WHERE codigo_produto > 'dez'"}) {
-        const QStringList lines =
-            filter[6] == 'c' ? QStringList{QStringLiteral("select * from orvex_ven.produto"), QString::fromUtf8(filter)}
-                             : wrapped(kCodigos, filter);
-        EXPECT_EQ(errorOf([&] { answer(*c, lines); }), QStringLiteral("ORA-01722: invalid number")) << filter;
-    }
+    const QStringList statements[] = {
+        wrapped(kCodigos, "WHERE \"CODIGO\" = 'abc' "),
+        wrapped(kCodigos, "WHERE \"CODIGO\" < '1.5' "), // the session's decimal separator is the comma
+        wrapped(kCodigos, "WHERE 'x' <> \"CODIGO\" "),
+        {QStringLiteral("select * from orvex_ven.produto where codigo_produto > 'dez'")},
+    };
+    for (const QStringList& lines : statements)
+        EXPECT_EQ(errorOf([&] { answer(*c, lines); }), QStringLiteral("ORA-01722: invalid number"))
+            << lines.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(LookupStatementTest, DatesMeetTextInTheSessionsDateFormat) {
+    auto c = session();
+    run(*c,
+        QStringLiteral("insert into orvex.clausula_in (chave, data) values (1, to_date('31/01/2026', 'DD/MM/YYYY'))"));
+    run(*c, QStringLiteral("insert into orvex.clausula_in (chave, data) values (2, to_date('01/02/2026 10:30', "
+                           "'DD/MM/YYYY HH24:MI'))"));
+    const char* const datas = "select chave, data \"Data\" from orvex.clausula_in";
+    struct Case {
+        QStringList lines;
+        QVariantList firsts;
+    };
+    const Case cases[] = {
+        {wrapped(datas, "WHERE \"Data\" LIKE '31/01%' "), {1LL}},
+        {wrapped(datas, "WHERE Upper(\"Data\") LIKE '%/02/2026' "), {2LL}},
+        {wrapped(datas, "WHERE \"Data\" = '31/01/2026' "), {1LL}},
+        {wrapped(datas, "WHERE \"Data\" > '31/01/2026' "), {2LL}},
+        {{QStringLiteral("select chave from orvex.clausula_in where data < '01/02/2026'")}, {1LL}},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(answer(*c, k.lines).second, k.firsts) << k.lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(
+        errorOf([&] { answer(*c, wrapped(datas, "WHERE \"Data\" = 'ontem' ")); }).startsWith(QLatin1String("ORA-018")));
 }
 
 TEST_F(LookupStatementTest, RowidIsTextThatFindsItsRowAgain) {

@@ -95,8 +95,9 @@ TEST_F(TranslatorTest, RewritesOnlyLiveSqlNeverQuotedTextOrComments) {
          "DELETE FROM TEMP.INCONSISTENCIA_CONTABILIZACAO WHERE TEMP.INCONSISTENCIA_CONTABILIZACAO.CHAVE = ?1"},
         {"select rowid, p.rowid r from t p where rowid = :r",
          "SELECT CAST(ROWID AS TEXT) AS \"ROWID\", CAST(P.ROWID AS TEXT) R FROM T P WHERE ROWID = ?1"},
-        // A literal compared with a column that may hold numbers converts when it meets one; known
-        // text and date columns and larger operands compare as they stand.
+        // A literal compared with a column that may hold numbers or dates converts when it meets one,
+        // one compared with a known DATE column at once; text columns and larger operands compare
+        // as they stand.
         {"select * from (select a from t) x where a < '5' and 'y' <> x.c and 'z' || d = 'w' and e + 1 = '1' and "
          "upper(f) = 'G'",
          "SELECT * FROM (SELECT A FROM T) X WHERE A < ORA_COMPARED_LITERAL(A, '5') AND ORA_COMPARED_LITERAL(X.C, 'y') "
@@ -105,7 +106,7 @@ TEST_F(TranslatorTest, RewritesOnlyLiveSqlNeverQuotedTextOrComments) {
         {"update orvex.clausula_in c set caracter = 'x' where c.caracter = 'y' and chave >= '1' and data > "
          "'01/01/2026'",
          "UPDATE ORVEX.CLAUSULA_IN C SET CARACTER = 'x' WHERE C.CARACTER = 'y' AND CHAVE >= "
-         "ORA_COMPARED_LITERAL(CHAVE, '1') AND DATA > '01/01/2026'"},
+         "ORA_COMPARED_LITERAL(CHAVE, '1') AND DATA > ORA_NLS_DATE('01/01/2026')"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(text(c.oracle), QString::fromUtf8(c.sqlite)) << c.oracle;

@@ -261,10 +261,12 @@ private:
     }
 
     // Oracle compares a NUMBER with text by turning the text into a number (ORA-01722 when it is
-    // none), whereas SQLite ranks any text above every number. A string literal compared with a
-    // column that may hold numbers, such as a derived table's column, therefore passes through
-    // ORA_COMPARED_LITERAL, which converts it whenever the column's value is a number. Columns
-    // known to hold text or dates keep the plain comparison, and with it their indexes.
+    // none), whereas SQLite ranks any text above every number; a DATE it compares with the text
+    // read in the session's date format, whereas here dates are canonical text. A string literal
+    // compared with a known DATE column becomes that date; compared with a column that may hold
+    // numbers or dates, such as a derived table's column, it passes through ORA_COMPARED_LITERAL,
+    // which converts it as the column's value needs. Columns known to hold text keep the plain
+    // comparison, and a DATE column its index, as its converted literal is constant.
     void convertComparedLiterals() {
         if (!oneOf(m_p, 0, {"SELECT", "WITH", "UPDATE", "DELETE", "INSERT"}))
             return;
@@ -304,10 +306,13 @@ private:
             if (first < 0 || !isSimpleColumn(first, last) || oneOf(m_p, last, {"END", "NULL", "ROWID"}))
                 continue;
             const QStringList types = referenceTypes(first, last);
-            if (!types.isEmpty() && std::none_of(types.begin(), types.end(), isNumberType))
+            const bool dates = !types.isEmpty() && std::all_of(types.begin(), types.end(), isDateType);
+            if (!types.isEmpty() && !dates && std::none_of(types.begin(), types.end(), isNumberType))
                 continue;
             Piece& pc = m_p.at(literal);
-            pc.before.prepend(QStringLiteral("ORA_COMPARED_LITERAL(") + m_p.text(first, last) + QStringLiteral(", "));
+            pc.before.prepend(dates ? QStringLiteral("ORA_NLS_DATE(")
+                                    : QStringLiteral("ORA_COMPARED_LITERAL(") + m_p.text(first, last) +
+                                          QStringLiteral(", "));
             pc.after.append(QLatin1Char(')'));
         }
     }

@@ -64,12 +64,34 @@ template <typename Body> void guarded(sqlite3_context* c, Body body) {
     }
 }
 
-// A value where Oracle needs text: a number is written as TO_CHAR writes it without a model, with
-// the session's decimal separator (10.5 is "10,5", 0.5 is ",5"); anything else is its own text.
+// A value where Oracle needs text, converted as Oracle converts it implicitly: a number as TO_CHAR
+// writes it without a model, with the session's decimal separator (10.5 is "10,5", 0.5 is ",5"); a
+// date in the session's date format; anything else is its own text.
+bool holdsDate(sqlite3_value* v) {
+    return sqlite3_value_type(v) == SQLITE_TEXT &&
+           looksLikeCanonicalDate(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+}
+
+bool needsOracleText(sqlite3_value* v) {
+    return sqlite3_value_type(v) == SQLITE_FLOAT || holdsDate(v);
+}
+
 QByteArray oracleText(sqlite3_context* c, sqlite3_value* v) {
+    const NationalSettings& nls = connectionOf(c).nationalSettings();
     if (sqlite3_value_type(v) == SQLITE_FLOAT)
-        return formatNumberPlain(sqlite3_value_double(v), connectionOf(c).nationalSettings()).toUtf8();
-    return QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+        return formatNumberPlain(sqlite3_value_double(v), nls).toUtf8();
+    const QByteArray text(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+    const auto date = looksLikeCanonicalDate(text.constData(), text.size())
+                          ? parseCanonicalDate(QString::fromLatin1(text))
+                          : std::nullopt;
+    return date ? formatDate(*date, nls.dateFormat).toUtf8() : text;
+}
+
+// Text in the session's date format, optionally followed by a time of day, as canonical date text.
+QString sessionDate(const QString& rawText, const NationalSettings& nls) {
+    const QString text = rawText.trimmed();
+    const bool withTime = text.contains(QLatin1Char(':'));
+    return canonicalDate(parseDate(text, withTime ? nls.dateFormat + QStringLiteral(" HH24:MI:SS") : nls.dateFormat));
 }
 
 void changeCase(sqlite3_context* c, sqlite3_value* v, bool upper) {
@@ -136,8 +158,8 @@ void like(sqlite3_context* c, int argc, sqlite3_value** argv) {
     }
     const unsigned char* escape = argc == 3 ? sqlite3_value_text(argv[2]) : nullptr;
     const int escapeLength = argc == 3 ? sqlite3_value_bytes(argv[2]) : 0;
-    // A NUMBER is matched by its text, as Oracle converts it: 10.5 is "10,5", never "10.5".
-    const QByteArray value = sqlite3_value_type(argv[1]) == SQLITE_FLOAT ? oracleText(c, argv[1]) : QByteArray();
+    // Numbers and dates are matched by their text, as Oracle converts them: 10.5 is "10,5", never "10.5".
+    const QByteArray value = needsOracleText(argv[1]) ? oracleText(c, argv[1]) : QByteArray();
     const auto* text =
         value.isNull() ? sqlite3_value_text(argv[1]) : reinterpret_cast<const unsigned char*>(value.constData());
     sqlite3_result_int(
@@ -145,46 +167,38 @@ void like(sqlite3_context* c, int argc, sqlite3_value** argv) {
 }
 
 // ORA_COMPARED_LITERAL(column, literal): the literal as the comparison with the column's value
-// needs it. Oracle turns text compared with a NUMBER into a number, failing with ORA-01722 when
-// it is none; for any other value the literal stays text. The literal's number is kept with the
-// statement, so it is read once.
+// needs it. Oracle turns text compared with a NUMBER into a number (ORA-01722 when it is none) and
+// text compared with a DATE into a date in the session's format; for any other value the literal
+// stays text. The converted literal is kept with the statement, so it is read once.
 void comparedLiteral(sqlite3_context* c, int, sqlite3_value** argv) {
     guarded(c, [&] {
-        if (!isNumber(argv[0])) {
+        const bool number = isNumber(argv[0]);
+        if (!number && !holdsDate(argv[0])) {
             sqlite3_result_value(c, argv[1]);
             return;
         }
-        if (const auto* known = static_cast<const double*>(sqlite3_get_auxdata(c, 1))) {
-            resultNumber(c, *known);
-            return;
-        }
-        const double number = parseNumber(textOf(argv[1]), connectionOf(c).nationalSettings());
-        resultNumber(c, number);
-        sqlite3_set_auxdata(c, 1, std::make_unique<double>(number).release(),
-                            [](void* p) { std::unique_ptr<double> owned(static_cast<double*>(p)); });
+        // The literal's number (a double) or date (canonical text), whichever the column needed last.
+        const auto* kept = static_cast<const QVariant*>(sqlite3_get_auxdata(c, 1));
+        const bool known = kept && (kept->typeId() == QMetaType::Double) == number;
+        const NationalSettings& nls = connectionOf(c).nationalSettings();
+        const QVariant value = known    ? *kept
+                               : number ? QVariant(parseNumber(textOf(argv[1]), nls))
+                                        : QVariant(sessionDate(textOf(argv[1]), nls));
+        if (!known)
+            sqlite3_set_auxdata(c, 1, std::make_unique<QVariant>(value).release(),
+                                [](void* p) { std::unique_ptr<QVariant> owned(static_cast<QVariant*>(p)); });
+        if (number)
+            resultNumber(c, value.toDouble());
+        else
+            resultText(c, value.toString());
     });
 }
 
 void concat(sqlite3_context* c, int argc, sqlite3_value** argv) {
-    const NationalSettings& nls = connectionOf(c).nationalSettings();
     QByteArray out;
     for (int i = 0; i < argc; ++i) {
-        switch (sqlite3_value_type(argv[i])) {
-        case SQLITE_NULL:
-            break;
-        case SQLITE_FLOAT:
-            out += formatNumberPlain(sqlite3_value_double(argv[i]), nls).toUtf8();
-            break;
-        default: {
-            // A date joins text in the session's date format, as Oracle converts it implicitly.
-            const char* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[i]));
-            const int size = sqlite3_value_bytes(argv[i]);
-            const auto date =
-                looksLikeCanonicalDate(text, size) ? parseCanonicalDate(QString::fromLatin1(text, size)) : std::nullopt;
-            out += date ? formatDate(*date, nls.dateFormat).toUtf8() : QByteArray(text, size);
-            break;
-        }
-        }
+        if (sqlite3_value_type(argv[i]) != SQLITE_NULL)
+            out += oracleText(c, argv[i]);
     }
     if (out.isEmpty())
         sqlite3_result_null(c);
@@ -263,11 +277,7 @@ void nlsDate(sqlite3_context* c, int, sqlite3_value** argv) {
             sqlite3_result_value(c, v);
             return;
         }
-        // The session's date format, optionally followed by a time of day.
-        const QString text = textOf(v).trimmed();
-        const QString model = connectionOf(c).nationalSettings().dateFormat;
-        const bool withTime = text.contains(QLatin1Char(':'));
-        resultText(c, canonicalDate(parseDate(text, withTime ? model + QStringLiteral(" HH24:MI:SS") : model)));
+        resultText(c, sessionDate(textOf(v), connectionOf(c).nationalSettings()));
     });
 }
 
