@@ -6,6 +6,7 @@
 #include "data/LanguageDispatcher.h"
 #include "data/RotinasBanco.h"
 #include "data/U_Datamodule_Library.h"
+#include "errors/U_Erro.h"
 
 #include "db/Database.h"
 #include "db/FormatSettings.h"
@@ -107,6 +108,7 @@ void loadModule()
         // The widget set needs no deferred initialisation of its own.
         // The shared lookup dialogs and the error dialog are created here, in that order, ahead
         // of the data module, as they join the module.
+        F_Erro = new TF_Erro(application()->ownerWindow());
         DataModule_Library = new TDataModule_Library(application());
         db::formatSettings().shortDatePattern = QStringLiteral("dd/MM/yyyy");
     } catch (...) {
@@ -126,8 +128,12 @@ void syncDatabase(qint32 handle)
 {
     TDataModule_Library& module = dataModule();
     loadedApplication().ownerWindow();
-    // The error dialog's Translate becomes the exception handler here once the dialog exists;
-    // until then guarded handlers report through the platform's plain error message.
+    loadedApplication().setExceptionHandler([](const std::exception& error) {
+        if (F_Erro)
+            F_Erro->Translate(application(), error);
+        else
+            ui::error(QString::fromUtf8(error.what()));
+    });
     db::Database& database = *module.Database1;
     database.closeDataSets();
     database.close();
@@ -163,6 +169,7 @@ void releaseModule()
 {
     ModuleApplication& app = loadedApplication();
     // The lookup dialogs and the error dialog are released here first, in creation order.
+    freeReference(F_Erro);
     freeReference(DataModule_Library);
     // The widget set needs no finalisation; the freed error dialog's handler must not outlive it.
     app.setExceptionHandler(nullptr);
