@@ -27,8 +27,7 @@ report::ReportFont arial(double pointSize, bool bold = false, bool italic = fals
 }
 
 template <class T, class... Args>
-T* addText(report::Band& band, double left, double top, double width, const report::ReportFont& font,
-           Args&&... args) {
+T* addText(report::Band& band, double left, double top, double width, const report::ReportFont& font, Args&&... args) {
     T* element = band.add<T>(QRectF(left, top, width, textHeight(font.pointSize)), std::forward<Args>(args)...);
     element->setFont(font);
     return element;
@@ -56,8 +55,8 @@ InconsistencyReportHeader layOutHeader(report::Band& header) {
 
     const report::ReportFont heading = arial(8);
     addRule(header, 32.808);
-    const std::pair<double, const char*> headings[] = {{0.794, "Empresa"}, {13.229, "Data"},
-                                                       {40.217, "Chave"},  {49.477, "Espécie"},
+    const std::pair<double, const char*> headings[] = {{0.794, "Empresa"},    {13.229, "Data"},
+                                                       {40.217, "Chave"},     {49.477, "Espécie"},
                                                        {86.519, "Documento"}, {107.95, "Descrição"}};
     for (const auto& [left, caption] : headings)
         addCaption(header, left, 33.338, QString::fromUtf8(caption), heading);

@@ -27,9 +27,9 @@ namespace {
 const QString alias = QStringLiteral("Data_Base");
 const QColor navy(0, 0, 128);
 
-const QString gravaInconsistencia =
-    QStringLiteral("BEGIN") + QStringLiteral("  ORVEX_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;") +
-    QStringLiteral("END;");
+const QString gravaInconsistencia = QStringLiteral("BEGIN") +
+                                    QStringLiteral("  ORVEX_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;") +
+                                    QStringLiteral("END;");
 const QString zeraInconsistencia =
     QStringLiteral("BEGIN") + QStringLiteral("  ORVEX_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;") +
     QStringLiteral("  DELETE ORVEX_FIS.INCONSISTENCIA_CONTABILIZACAO;") + QStringLiteral("END;");
@@ -166,8 +166,8 @@ void TF_Erro::ProcessaInconsistenciaContabil() {
     } catch (const std::exception& falhaLimpeza) {
         if (!falhaListagem)
             throw;
-        throw std::runtime_error((textoDe(falhaListagem) + QLatin1Char('\n') + QString::fromUtf8(falhaLimpeza.what()))
-                                     .toStdString());
+        throw std::runtime_error(
+            (textoDe(falhaListagem) + QLatin1Char('\n') + QString::fromUtf8(falhaLimpeza.what())).toStdString());
     }
     if (falhaListagem)
         std::rethrow_exception(falhaListagem);

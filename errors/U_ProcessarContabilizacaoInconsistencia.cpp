@@ -32,8 +32,7 @@ std::vector<FieldColumn> gridColumns() {
         {QStringLiteral("cxGrid1DBTableView1DATA"), QStringLiteral("Data"), QStringLiteral("DATA"), 74},
         {QStringLiteral("cxGrid1DBTableView1CHAVE"), QStringLiteral("Chave"), QStringLiteral("CHAVE"), 69},
         {QStringLiteral("cxGrid1DBTableView1ESPECIE"), QStringLiteral("Espécie"), QStringLiteral("ESPECIE"), 126},
-        {QStringLiteral("cxGrid1DBTableView1DOCUMENTO"), QStringLiteral("Documento"), QStringLiteral("DOCUMENTO"),
-         146},
+        {QStringLiteral("cxGrid1DBTableView1DOCUMENTO"), QStringLiteral("Documento"), QStringLiteral("DOCUMENTO"), 146},
         {QStringLiteral("cxGrid1DBTableView1DESCRICAO"), QStringLiteral("Descrição"), QStringLiteral("DESCRICAO"), 0},
     };
 }
@@ -114,7 +113,10 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     Q_Inconsistencia->open();
 }
 
-TF_ProcessarContabilizacaoInconsistencia::~TF_ProcessarContabilizacaoInconsistencia() = default;
+TF_ProcessarContabilizacaoInconsistencia::~TF_ProcessarContabilizacaoInconsistencia() {
+    // The query closes as the children go; the grid must not read it into a window half torn down.
+    model_->setDataSource(nullptr);
+}
 
 void TF_ProcessarContabilizacaoInconsistencia::FormCreate() {
     // The base's creation has run in its constructor.
@@ -156,8 +158,7 @@ void TF_ProcessarContabilizacaoInconsistencia::placeFooter() {
 
 void TF_ProcessarContabilizacaoInconsistencia::updateFooter() {
     const db::FormatSettings& settings = db::formatSettings();
-    cxGrid1Footer->setText(QStringLiteral("Total:") + formatNumberText(model_->rowCount(), 0,
-                                                                       settings.decimalSeparator,
+    cxGrid1Footer->setText(QStringLiteral("Total:") + formatNumberText(model_->rowCount(), 0, settings.decimalSeparator,
                                                                        settings.thousandSeparator));
     placeFooter();
 }
