@@ -14,7 +14,6 @@
 #include <vector>
 
 struct FieldColumn {
-    QString objectName;
     QString title;
     QString field;
     int width = 0; // 0: the rest of the view's width

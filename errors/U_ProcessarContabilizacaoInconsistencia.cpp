@@ -25,15 +25,15 @@ QPointer<TF_ProcessarContabilizacaoInconsistencia> F_ProcessarContabilizacaoInco
 
 namespace {
 
+// The columns of cxGrid1DBTableView1, named after their fields (cxGrid1DBTableView1CODIGO_EMPRESA, ...).
 std::vector<FieldColumn> gridColumns() {
     return {
-        {QStringLiteral("cxGrid1DBTableView1CODIGO_EMPRESA"), QStringLiteral("Empresa"),
-         QStringLiteral("CODIGO_EMPRESA"), 76},
-        {QStringLiteral("cxGrid1DBTableView1DATA"), QStringLiteral("Data"), QStringLiteral("DATA"), 74},
-        {QStringLiteral("cxGrid1DBTableView1CHAVE"), QStringLiteral("Chave"), QStringLiteral("CHAVE"), 69},
-        {QStringLiteral("cxGrid1DBTableView1ESPECIE"), QStringLiteral("Espécie"), QStringLiteral("ESPECIE"), 126},
-        {QStringLiteral("cxGrid1DBTableView1DOCUMENTO"), QStringLiteral("Documento"), QStringLiteral("DOCUMENTO"), 146},
-        {QStringLiteral("cxGrid1DBTableView1DESCRICAO"), QStringLiteral("Descrição"), QStringLiteral("DESCRICAO"), 0},
+        {QStringLiteral("Empresa"), QStringLiteral("CODIGO_EMPRESA"), 76},
+        {QStringLiteral("Data"), QStringLiteral("DATA"), 74},
+        {QStringLiteral("Chave"), QStringLiteral("CHAVE"), 69},
+        {QStringLiteral("Espécie"), QStringLiteral("ESPECIE"), 126},
+        {QStringLiteral("Documento"), QStringLiteral("DOCUMENTO"), 146},
+        {QStringLiteral("Descrição"), QStringLiteral("DESCRICAO"), 0},
     };
 }
 
