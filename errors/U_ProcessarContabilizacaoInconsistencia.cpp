@@ -66,7 +66,12 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     cxGrid1DBTableView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     cxGrid1DBTableView1->setSelectionMode(QAbstractItemView::SingleSelection);
     cxGrid1DBTableView1->setTabKeyNavigation(false);
+    // A compact face, so that a date fits its 74-pixel column as the columns were designed.
+    QFont compact = cxGrid1DBTableView1->font();
+    compact.setPointSize(8);
+    cxGrid1DBTableView1->setFont(compact);
     cxGrid1DBTableView1->verticalHeader()->hide();
+    cxGrid1DBTableView1->verticalHeader()->setDefaultSectionSize(QFontMetrics(compact).height() + 6);
     QHeaderView* titles = cxGrid1DBTableView1->horizontalHeader();
     titles->setStretchLastSection(true);
     for (int column = 0; column < model_->columnCount(); ++column)
