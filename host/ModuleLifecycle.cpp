@@ -6,6 +6,7 @@
 #include "data/LanguageDispatcher.h"
 #include "data/RotinasBanco.h"
 #include "data/U_Datamodule_Library.h"
+#include "reports/r207/U_RRelatorioSaldoEstoqueV2.h"
 
 #include "db/Database.h"
 #include "db/FormatSettings.h"
@@ -27,25 +28,19 @@ namespace {
 
 // A function-local static: the loader fills it while the library's other statics may still be
 // waiting for their initialisation.
-QPointer<ModuleApplication>& application()
-{
+QPointer<ModuleApplication>& application() {
     static QPointer<ModuleApplication> instance;
     return instance;
 }
 
-// The R207 form most recently created; overwritten by each call, read by nobody else.
-QPointer<QDialog> F_RRelatorioSaldoEstoqueV2;
-
-ModuleApplication& loadedApplication()
-{
+ModuleApplication& loadedApplication() {
     if (!application())
         throw std::runtime_error("O módulo R207 não está carregado: o programa hospedeiro precisa criar a QApplication "
                                  "antes de carregar a biblioteca, e LibExit encerra o uso do módulo.");
     return *application();
 }
 
-TDataModule_Library& dataModule()
-{
+TDataModule_Library& dataModule() {
     loadedApplication();
     if (!DataModule_Library)
         throw std::runtime_error("O módulo R207 já foi liberado por LibExit.");
@@ -53,9 +48,7 @@ TDataModule_Library& dataModule()
 }
 
 // Code that runs while the object is being freed must find its reference already empty.
-template <typename T>
-void freeReference(T*& reference)
-{
+template <typename T> void freeReference(T*& reference) {
     std::unique_ptr<T> object(std::exchange(reference, nullptr));
 }
 
@@ -74,19 +67,7 @@ private:
     QPointer<QDialog> window_;
 };
 
-// The report's parameter form takes this place. Until it exists, a plain window carrying the
-// report's caption keeps every step of the entry point running.
-QDialog* createReportForm(QWidget* owner)
-{
-    auto* form = new QDialog(owner, Qt::Window);
-    form->setObjectName(QStringLiteral("F_RRelatorioSaldoEstoqueV2"));
-    form->setWindowTitle(QStringLiteral("R207- Rastreabilidade Saldo Estoque"));
-    form->resize(490, 344);
-    return form;
-}
-
-int languageOf(const db::Database& database)
-{
+int languageOf(const db::Database& database) {
     bool ok = false;
     const int language = database.paramValue(QStringLiteral("LANGUAGE")).trimmed().toInt(&ok);
     return ok ? language : 1;
@@ -94,8 +75,7 @@ int languageOf(const db::Database& database)
 
 } // namespace
 
-void loadModule()
-{
+void loadModule() {
     // The service contracts are part of the library's own initialisation, ahead of everything
     // else; registering is idempotent, so a reloaded module finds them in place.
     services::registerContracts();
@@ -116,14 +96,12 @@ void loadModule()
     }
 }
 
-void unloadModule()
-{
+void unloadModule() {
     std::unique_ptr<ModuleApplication> doomed(application().data());
     application() = nullptr;
 }
 
-void syncDatabase(qint32 handle)
-{
+void syncDatabase(qint32 handle) {
     TDataModule_Library& module = dataModule();
     loadedApplication().ownerWindow();
     // The error dialog's Translate becomes the exception handler here once the dialog exists;
@@ -140,11 +118,12 @@ void syncDatabase(qint32 handle)
     module.siLangDispatcher_Main->setActiveLanguage(languageOf(database));
 }
 
-void openReport(bool modal)
-{
+void openReport(bool modal) {
     dataModule();
-    WindowReleaser form(createReportForm(loadedApplication().ownerWindow()));
-    F_RRelatorioSaldoEstoqueV2 = form.get();
+    auto* created = new TF_RRelatorioSaldoEstoqueV2(loadedApplication().ownerWindow());
+    WindowReleaser form(created);
+    // The form created last; overwritten by each call.
+    F_RRelatorioSaldoEstoqueV2 = created;
     const QDateTime server = RetornaDataHoraServidor();
     const QDateTime workstation = QDateTime::currentDateTime();
     if (!modal) {
@@ -159,8 +138,7 @@ void openReport(bool modal)
     ui::showModal(*form.get());
 }
 
-void releaseModule()
-{
+void releaseModule() {
     ModuleApplication& app = loadedApplication();
     // The lookup dialogs and the error dialog are released here first, in creation order.
     freeReference(DataModule_Library);
