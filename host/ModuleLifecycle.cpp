@@ -28,19 +28,22 @@ namespace {
 
 // A function-local static: the loader fills it while the library's other statics may still be
 // waiting for their initialisation.
-QPointer<ModuleApplication>& application() {
+QPointer<ModuleApplication>& application()
+{
     static QPointer<ModuleApplication> instance;
     return instance;
 }
 
-ModuleApplication& loadedApplication() {
+ModuleApplication& loadedApplication()
+{
     if (!application())
         throw std::runtime_error("O módulo R207 não está carregado: o programa hospedeiro precisa criar a QApplication "
                                  "antes de carregar a biblioteca, e LibExit encerra o uso do módulo.");
     return *application();
 }
 
-TDataModule_Library& dataModule() {
+TDataModule_Library& dataModule()
+{
     loadedApplication();
     if (!DataModule_Library)
         throw std::runtime_error("O módulo R207 já foi liberado por LibExit.");
@@ -48,7 +51,9 @@ TDataModule_Library& dataModule() {
 }
 
 // Code that runs while the object is being freed must find its reference already empty.
-template <typename T> void freeReference(T*& reference) {
+template <typename T>
+void freeReference(T*& reference)
+{
     std::unique_ptr<T> object(std::exchange(reference, nullptr));
 }
 
@@ -67,7 +72,8 @@ private:
     QPointer<QDialog> window_;
 };
 
-int languageOf(const db::Database& database) {
+int languageOf(const db::Database& database)
+{
     bool ok = false;
     const int language = database.paramValue(QStringLiteral("LANGUAGE")).trimmed().toInt(&ok);
     return ok ? language : 1;
@@ -75,7 +81,8 @@ int languageOf(const db::Database& database) {
 
 } // namespace
 
-void loadModule() {
+void loadModule()
+{
     // The service contracts are part of the library's own initialisation, ahead of everything
     // else; registering is idempotent, so a reloaded module finds them in place.
     services::registerContracts();
@@ -96,12 +103,14 @@ void loadModule() {
     }
 }
 
-void unloadModule() {
+void unloadModule()
+{
     std::unique_ptr<ModuleApplication> doomed(application().data());
     application() = nullptr;
 }
 
-void syncDatabase(qint32 handle) {
+void syncDatabase(qint32 handle)
+{
     TDataModule_Library& module = dataModule();
     loadedApplication().ownerWindow();
     // The error dialog's Translate becomes the exception handler here once the dialog exists;
@@ -118,7 +127,8 @@ void syncDatabase(qint32 handle) {
     module.siLangDispatcher_Main->setActiveLanguage(languageOf(database));
 }
 
-void openReport(bool modal) {
+void openReport(bool modal)
+{
     dataModule();
     auto* created = new TF_RRelatorioSaldoEstoqueV2(loadedApplication().ownerWindow());
     WindowReleaser form(created);
@@ -138,7 +148,8 @@ void openReport(bool modal) {
     ui::showModal(*form.get());
 }
 
-void releaseModule() {
+void releaseModule()
+{
     ModuleApplication& app = loadedApplication();
     // The lookup dialogs and the error dialog are released here first, in creation order.
     freeReference(DataModule_Library);
