@@ -68,15 +68,7 @@ protected:
     }
 
     std::vector<BalanceRow> open(const BalanceFilter& filter) {
-        stage(1, filter.produtos);
-        stage(2, filter.sifs);
-        BalanceQueryParameters parameters;
-        parameters.codigoEmpresa = filter.empresa;
-        parameters.dataBase = filter.dataBase;
-        parameters.filtraProdutos = filter.produtos ? 1 : 0;
-        parameters.dataInicial = filter.dataInicial;
-        parameters.dataFinal = filter.dataFinal;
-        openBalanceQuery(query, parameters);
+        openBalance(query, filter);
         return expected(filter);
     }
 
