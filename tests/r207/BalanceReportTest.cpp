@@ -216,22 +216,6 @@ TEST_F(BalanceReportTest, HeaderAndFooterShowTheParametersUserTimeAndPage) {
     EXPECT_EQ(checks, (std::vector<bool>{true, false}));
 }
 
-TEST_F(BalanceReportTest, DocumentoOrigemShowsTypeAndNumberWithTodosForTheOneMissing) {
-    const struct {
-        const char* tipo;
-        const char* numero;
-        const char* caption;
-    } cases[] = {
-        {"NF", "123", "NF - 123"},
-        {"GT", "", "GT - <Todos>"},
-        {"", "123", "<Todos> - 123"},
-        {"", "", "<Todos>"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(documentoOrigemCaption(QString::fromLatin1(c.tipo), QString::fromLatin1(c.numero)),
-                  QString::fromLatin1(c.caption));
-}
-
 TEST_F(BalanceReportTest, LogoIsReadOnceInTheLifeOfTheLayout) {
     open(month());
     const auto imageCount = [](const report::Page& page) {

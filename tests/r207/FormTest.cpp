@@ -317,7 +317,7 @@ TEST_F(FormTest, DocumentoOrigemCaptionFollowsTypeAndNumber) {
     }
 }
 
-TEST_F(FormTest, PreviewShowsTheReportOnceAndIsReleasedAfterwards) {
+TEST_F(FormTest, PreviewShowsTheReportAndIsReleasedAfterwards) {
     form.ckbIncluirSubtotalProduto->setChecked(true);
     QPointer<TF_Preview> shown;
     int pages = 0;
