@@ -282,6 +282,9 @@ void BalanceReport::fillHeader(const BalanceReportHeader& header) {
     myChkSim->setChecked(header.incluirSubtotal);
     myChkNao->setChecked(!header.incluirSubtotal);
     ppGroupFooterBand2->setVisible(header.incluirSubtotal);
+    // The spacer is shown by the first product break's handler, after its own place at that break;
+    // each generation starts it hidden again, so a run never inherits the previous run's choice.
+    ppGroupFooterBand1->setVisible(false);
 }
 
 void BalanceReport::showGroupFooters(bool incluirSubtotal) {

@@ -39,7 +39,8 @@ public:
     BalanceReport& operator=(const BalanceReport&) = delete;
 
     // Fills the header labels, the check boxes and the user, reads the logo the first time only,
-    // and shows the product subtotal band when subtotals were asked for.
+    // shows the product subtotal band when subtotals were asked for and hides the spacer until the
+    // first product break.
     void fillHeader(const BalanceReportHeader& header);
     // At each product break: the description spacer prints only with subtotals, the subtotal only
     // after a product of more than one line.

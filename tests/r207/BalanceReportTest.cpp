@@ -122,10 +122,11 @@ TEST_F(BalanceReportTest, SubtotalsAndSpacersFollowTheOptionAndTheProductsSize) 
     ASSERT_TRUE(std::any_of(products.begin(), products.end(), [](const auto& p) { return p.second == 1; }));
     ASSERT_TRUE(std::any_of(products.begin(), products.end(), [](const auto& p) { return p.second > 2; }));
 
-    for (const bool option : {false, true}) {
+    // One layout through several runs, as a form that previews and prints again.
+    auto layout = newLayout();
+    for (const bool option : {false, true, true, false}) {
         SCOPED_TRACE(option ? "with subtotals" : "without subtotals");
         header.incluirSubtotal = option;
-        auto layout = newLayout();
         layout->RB_Relatorio.generate();
         const std::vector<PrintedRow> printed = r207test::readRows(layout->RB_Relatorio.pages());
 
