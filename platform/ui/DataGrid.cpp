@@ -4,6 +4,7 @@
 #include "ui/DataGridModel_p.h"
 #include "ui/Guard.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 
 #include <algorithm>
@@ -38,6 +39,9 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new DataGridMod
     indicator->setDefaultSectionSize(fontMetrics().height() + 4);
 
     connectGuarded(model_, &DataGridModel::cursorMoved, this, &DataGrid::followQuery);
+    connectGuarded(model_, &DataGridModel::reloaded, this, &DataGrid::sizeColumns);
+    connect(titles, &QHeaderView::sectionResized, this,
+            [this](int column, int, int width) { noteColumnWidth(column, width); });
 }
 
 DataGrid::~DataGrid() = default;
@@ -102,6 +106,45 @@ std::vector<db::Bookmark> DataGrid::selectedRows() const {
     std::sort(rows.begin(), rows.end(), byRow);
     rows.erase(std::unique(rows.begin(), rows.end(), sameRow), rows.end());
     return rows;
+}
+
+void DataGrid::sizeColumns() {
+    QStringList fields;
+    for (int column = 0; column < model_->columnCount(); ++column)
+        fields << fieldName(column);
+    // A closed query (between a search's close and open, or after a failed one) says nothing.
+    if (fields.isEmpty())
+        return;
+    if (fields != sizedFields_) {
+        sizedFields_ = fields;
+        columnWidths_ = fittedWidths();
+    }
+    // The header forgets its widths when the query closes; put back the fitted or dragged ones.
+    for (int column = 0; column < int(columnWidths_.size()); ++column)
+        setColumnWidth(column, columnWidths_[std::size_t(column)]);
+}
+
+std::vector<int> DataGrid::fittedWidths() const {
+    // Measured on the rows already read, so a large result is never read for it.
+    constexpr int sampleRows = 100;
+    constexpr int padding = 12;
+    const int widest = std::max(200, window()->width() * 2 / 3);
+    const QFontMetrics cells(font());
+    const QFontMetrics titles(horizontalHeader()->font());
+    const int rows = std::min(model_->rowCount(), sampleRows);
+    std::vector<int> widths;
+    for (int column = 0; column < model_->columnCount(); ++column) {
+        int needed = titles.horizontalAdvance(title(column));
+        for (int row = 0; row < rows; ++row)
+            needed = std::max(needed, cells.horizontalAdvance(model_->index(row, column).data().toString()));
+        widths.push_back(std::min(needed + padding, widest));
+    }
+    return widths;
+}
+
+void DataGrid::noteColumnWidth(int column, int width) {
+    if (model_->columnCount() == sizedFields_.size() && column >= 0 && column < int(columnWidths_.size()))
+        columnWidths_[std::size_t(column)] = width;
 }
 
 void DataGrid::followQuery() {

@@ -7,6 +7,7 @@
 
 #include "db/Query.h"
 
+#include <QStringList>
 #include <QTableView>
 
 #include <vector>
@@ -51,9 +52,16 @@ protected:
 
 private:
     void followQuery();
+    // Sizes the columns to their titles and first rows when the query brings other columns;
+    // reopening the same columns (a search, a sort) keeps the widths, also those the user dragged.
+    void sizeColumns();
+    std::vector<int> fittedWidths() const;
+    void noteColumnWidth(int column, int width);
 
     DataGridModel* model_;
     bool multiSelect_ = false;
+    QStringList sizedFields_;
+    std::vector<int> columnWidths_;
 };
 
 } // namespace ui

@@ -76,6 +76,7 @@ void DataGridModel::reload() {
     endResetModel();
     if (canFetchMore({}))
         fetchMore({});
+    emit reloaded();
     emit cursorMoved();
 }
 

@@ -43,6 +43,8 @@ public:
 signals:
     // The query moved by itself (not for a read of the model).
     void cursorMoved();
+    // The query was opened again and its first rows are read.
+    void reloaded();
 
 private:
     void reload();

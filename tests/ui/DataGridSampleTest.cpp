@@ -97,3 +97,26 @@ TEST_F(SampleGridTest, SeveralRowsAreSelectedAsBookmarksInRowOrderAndClearedOnRe
 }
 
 } // namespace
+
+TEST_F(SampleGridTest, ColumnsFitTheirRowsWhenNewFieldsOpenAndKeepTheUsersWidthsOnReopen) {
+    const QString longRows =
+        QStringLiteral("SELECT CODIGO, 'Contrafilé bovino resfriado - ' || DESCRICAO DESCRICAO FROM DEMO.ITENS");
+    query->close();
+    query->sql().setText(longRows);
+    query->open();
+    const QFontMetrics cells(grid.font());
+    for (int row = 0; row < grid.model()->rowCount(); ++row)
+        EXPECT_GE(grid.columnWidth(1), cells.horizontalAdvance(grid.model()->index(row, 1).data().toString()));
+
+    // A search or a sort reopens the same fields: the width the user dragged stays.
+    grid.setColumnWidth(1, 33);
+    query->close();
+    query->open();
+    EXPECT_EQ(grid.columnWidth(1), 33);
+
+    query->close();
+    query->sql().setText(QString::fromLatin1(support::SampleDatabase::ItemsSql));
+    query->open();
+    EXPECT_GE(grid.columnWidth(1), cells.horizontalAdvance(QStringLiteral("Fraldinha")));
+    EXPECT_NE(grid.columnWidth(1), 33);
+}
