@@ -12,6 +12,11 @@
 
 namespace report {
 
+ReportActivity& reportActivity() {
+    static ReportActivity activity;
+    return activity;
+}
+
 Report::Report(QObject* parent) : QObject(parent), pages_(std::make_shared<const std::vector<Page>>()) {}
 
 Report::~Report() = default;
@@ -37,6 +42,7 @@ QPrinter& Report::printer() {
 void Report::generate() {
     pages_ = std::make_shared<const std::vector<Page>>();
     detailLines_ = 0;
+    emit reportActivity().generationStarted(this);
     if (beforePrint_)
         beforePrint_();
     if (!measurer_)
@@ -46,6 +52,7 @@ void Report::generate() {
     });
     pages_ = std::make_shared<const std::vector<Page>>(generator.run());
     detailLines_ = generator.detailLines();
+    emit reportActivity().generationFinished(this);
 }
 
 void Report::printToDevices() {

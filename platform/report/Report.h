@@ -27,6 +27,19 @@ struct PageSetup {
     double printableWidth() const { return paperMm.width() - marginsMm.left() - marginsMm.right(); }
 };
 
+class Report;
+
+// Where every report announces its generations, whoever owns it: a program that drives a module's
+// form without seeing the module's report objects follows the progress and counts the pages here.
+class ReportActivity : public QObject {
+    Q_OBJECT
+signals:
+    void generationStarted(report::Report* report);
+    void generationFinished(report::Report* report);
+};
+
+ReportActivity& reportActivity();
+
 class Report : public QObject {
     Q_OBJECT
 public:
