@@ -26,7 +26,7 @@ QWidget& reportForm() {
     throw std::runtime_error("the report entry point showed no form F_RRelatorioSaldoEstoqueV2");
 }
 
-QWidget& control(QWidget& form, const char* name) {
+QWidget& control(const QWidget& form, const char* name) {
     if (auto* found = form.findChild<QWidget*>(QLatin1String(name)))
         return *found;
     throw std::runtime_error(std::string("the report form has no control ") + name);
@@ -72,6 +72,13 @@ void fill(QWidget& form, const HeadlessReportRun& run) {
 
 } // namespace
 
+QWidget& openReportForm(LoadedModule& module, const HeadlessReportRun& run) {
+    module.Ex_F_RRelatorioSaldoEstoqueV2(0, 0);
+    QWidget& form = reportForm();
+    fill(form, run);
+    return form;
+}
+
 int runHeadlessReport(LoadedModule& module, const HeadlessReportRun& run) {
     const QString pdfPath = QFileInfo(run.pdfPath).absoluteFilePath();
     ProgressLine progress(stderr);
@@ -93,9 +100,7 @@ int runHeadlessReport(LoadedModule& module, const HeadlessReportRun& run) {
                          lines = report->detailLineCount();
                      });
 
-    module.Ex_F_RRelatorioSaldoEstoqueV2(0, 0);
-    QWidget& form = reportForm();
-    fill(form, run);
+    QWidget& form = openReportForm(module, run);
     auto* print = qobject_cast<QAbstractButton*>(&control(form, "B_Imprime"));
     if (!print)
         throw std::runtime_error("the report form's B_Imprime is no button");

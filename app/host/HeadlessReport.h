@@ -7,6 +7,7 @@
 #include "app/host/HostOptions.h"
 
 class LoadedModule;
+class QWidget;
 
 struct HeadlessReportRun {
     ReportInput input;
@@ -14,6 +15,11 @@ struct HeadlessReportRun {
     QString pdfPath;
 };
 
-// The exit status: 0 when the PDF file was written, 1 when a message, an empty result or an
-// error stopped the report. Errors of the entry point itself are thrown.
+// Opens a report form through the module's entry point (modeless) and types the run's input
+// into its controls. Throws when the form or one of its controls is missing.
+QWidget& openReportForm(LoadedModule& module, const HeadlessReportRun& run);
+
+// The whole run: the form, "&Imprime", the PDF file. The exit status: 0 when the file was written,
+// 1 when a message, an empty result or an error stopped the report. Errors of the entry point
+// itself are thrown.
 int runHeadlessReport(LoadedModule& module, const HeadlessReportRun& run);
