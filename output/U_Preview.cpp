@@ -17,7 +17,17 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <memory>
+
 QPointer<TF_Preview> F_Preview;
+
+void ExecutePreview(QWidget* owner, report::Report* report)
+{
+    const auto release = [](TF_Preview* window) { window->deleteLater(); };
+    const std::unique_ptr<TF_Preview, decltype(release)> window(new TF_Preview(owner), release);
+    F_Preview = window.get();
+    window->Execute(report);
+}
 
 namespace {
 

@@ -95,3 +95,7 @@ private:
 
 // The preview window being shown, set by whoever creates it.
 extern QPointer<TF_Preview> F_Preview;
+
+// Creates a preview window owned by owner and keeps it in F_Preview, runs its Execute with the report
+// and releases the window afterwards (deferred, after its pending events), also when Execute fails.
+void ExecutePreview(QWidget* owner, report::Report* report);

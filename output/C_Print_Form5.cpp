@@ -1,0 +1,206 @@
+#include "output/C_Print_Form5.h"
+
+#include "data/LanguageDispatcher.h"
+#include "data/U_Datamodule_Library.h"
+#include "forms/EnterNavigation.h"
+#include "output/U_Preview.h"
+#include "ui/FlatButton.h"
+#include "ui/Guard.h"
+#include "ui/KeyPreview.h"
+#include "ui/MessageHub.h"
+#include "ui/ToolStrip.h"
+#include "ui/TypedCharacter.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScopeGuard>
+
+QPointer<TF_Print_Form5> F_Print_Form5;
+
+TF_Print_Form5::TF_Print_Form5(QWidget* parent)
+    : QDialog(parent), Panel_ToolBar(new ui::ToolStrip(this)), Panel_TopToolBar(Panel_ToolBar->topSpacer()),
+      ToolBar1(Panel_ToolBar->bar()), Bevel_Panel(Panel_ToolBar->bottomLine()),
+      B_Visualiza(Panel_ToolBar->addButton(QStringLiteral("B_Visualiza"), QStringLiteral("&Visualiza"),
+                                           QString::fromUtf8("Exibir o relatório em vídeo"))),
+      B_Imprime(Panel_ToolBar->addButton(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
+                                         QString::fromUtf8("Imprimir o relatório"))),
+      B_Exportar(Panel_ToolBar->addButton(QStringLiteral("B_Exportar"), QStringLiteral("E&xportar"),
+                                          QStringLiteral("Exportar"))),
+      B_Envia(Panel_ToolBar->addButton(QStringLiteral("B_Envia"), QStringLiteral("&Envia"),
+                                       QStringLiteral("Enviar E-mail"))),
+      B_Sair(Panel_ToolBar->addButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"),
+                                      QStringLiteral("Fechar a janela"))),
+      ToolButton1(Panel_ToolBar->addDivider(QStringLiteral("ToolButton1"))), PrintDialog1(nullptr),
+      siLang_F_Print_Form5(new LanguageClient(this)), printer_(std::make_unique<QPrinter>()) {
+    setObjectName(QStringLiteral("F_Print_Form5"));
+    F_Print_Form5 = this;
+    setWindowTitle(QStringLiteral("Relatorio"));
+    // A fixed border with the system menu only.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+    Panel_ToolBar->setObjectName(QStringLiteral("Panel_ToolBar"));
+    Panel_TopToolBar->setObjectName(QStringLiteral("Panel_TopToolBar"));
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    Bevel_Panel->setObjectName(QStringLiteral("Bevel_Panel"));
+    B_Exportar->hide();
+    B_Envia->hide();
+    setClientSize(481, 199);
+
+    printDialog_ = std::make_unique<QPrintDialog>(printer_.get(), this);
+    PrintDialog1 = printDialog_.get();
+    PrintDialog1->setObjectName(QStringLiteral("PrintDialog1"));
+    PrintDialog1->setOption(QAbstractPrintDialog::PrintPageRange, true);
+
+    siLang_F_Print_Form5->setObjectName(QStringLiteral("siLang_F_Print_Form5"));
+    translateTexts();
+
+    bindClick(B_Visualiza, [this](QObject* Sender) { B_VisualizaClick(Sender); });
+    bindClick(B_Imprime, [this](QObject* Sender) { B_ImprimeClick(Sender); });
+    bindClick(B_Sair, [this](QObject* Sender) { B_SairClick(Sender); });
+
+    new ui::KeyPreview(this, [this](QKeyEvent& event) {
+        QChar key = ui::typedCharacter(event);
+        if (key.isNull())
+            return false;
+        FormKeyPress(this, key);
+        return key.isNull();
+    });
+}
+
+TF_Print_Form5::~TF_Print_Form5() = default;
+
+void TF_Print_Form5::translateTexts() {
+    LanguageClient& texts = *siLang_F_Print_Form5;
+    const auto caption = [](QAbstractButton* button) {
+        return [button](const QString& text) { button->setText(text); };
+    };
+    const auto hint = [](QWidget* widget) { return [widget](const QString& text) { widget->setToolTip(text); }; };
+    texts.addText({QStringLiteral("Relatorio"), QStringLiteral("Reporte"), QStringLiteral("Report")},
+                  [this](const QString& text) { setWindowTitle(text); });
+    texts.addText({QStringLiteral("&Visualiza"), QStringLiteral("&Ver"), QStringLiteral("&View")},
+                  caption(B_Visualiza));
+    texts.addText({QString::fromUtf8("Exibir o relatório em vídeo"), QStringLiteral("Vea el informe en video"),
+                   QStringLiteral("View the report on video")},
+                  hint(B_Visualiza));
+    texts.addText({QStringLiteral("&Imprime"), QStringLiteral("&Imprime"), QStringLiteral("&Print")},
+                  caption(B_Imprime));
+    texts.addText({QString::fromUtf8("Imprimir o relatório"), QStringLiteral("Imprimir el informe"),
+                   QStringLiteral("Print the report")},
+                  hint(B_Imprime));
+    texts.addText({QStringLiteral("&Envia"), QStringLiteral("&Envia"), QStringLiteral("&Send")}, caption(B_Envia));
+    texts.addText({QStringLiteral("Enviar E-mail"), QStringLiteral("Enviar correo"), QStringLiteral("Send E-mail")},
+                  hint(B_Envia));
+    texts.addText({QStringLiteral("&Sair"), QStringLiteral("&Salir"), QStringLiteral("E&xit")}, caption(B_Sair));
+    texts.addText(
+        {QStringLiteral("Fechar a janela"), QStringLiteral("Cierre la ventana"), QStringLiteral("Close the window")},
+        hint(B_Sair));
+    texts.setDispatcher(DataModule_Library ? DataModule_Library->siLangDispatcher_Main : nullptr);
+}
+
+void TF_Print_Form5::setClientSize(int width, int height) {
+    setFixedSize(width, height);
+}
+
+void TF_Print_Form5::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    Panel_ToolBar->setGeometry(0, 0, width(), ClientTop);
+}
+
+void TF_Print_Form5::bindClick(QAbstractButton* button, NotifyEvent handler) {
+    const bool connected = clickHandlers_.count(button) != 0;
+    clickHandlers_[button] = std::move(handler);
+    if (connected)
+        return;
+    ui::connectGuarded(button, &QAbstractButton::clicked, this, [this, button] {
+        // A copy: the handler may bind another one to this button while it runs.
+        const NotifyEvent handler = boundClick(button);
+        if (handler)
+            handler(button);
+    });
+}
+
+TF_Print_Form5::NotifyEvent TF_Print_Form5::boundClick(QAbstractButton* button) const {
+    const auto bound = clickHandlers_.find(button);
+    return bound == clickHandlers_.end() ? NotifyEvent() : bound->second;
+}
+
+void TF_Print_Form5::FormCreate() {
+    if (created_)
+        return;
+    created_ = true;
+    QApplication::processEvents();
+    EventoVisualizaFilho = boundClick(B_Visualiza);
+    EventoImprimeFilho = boundClick(B_Imprime);
+    bindClick(B_Visualiza, [this](QObject* Sender) { runAlone(EventoVisualizaFilho, Sender); });
+    bindClick(B_Imprime, [this](QObject* Sender) { runAlone(EventoImprimeFilho, Sender); });
+    BotaoClicado = false;
+}
+
+bool TF_Print_Form5::takeFocusFromControls() {
+    QWidget* focused = focusWidget();
+    if (!focused || focused == this)
+        return true;
+    setFocus(Qt::OtherFocusReason);
+    return focusWidget() != focused;
+}
+
+void TF_Print_Form5::runAlone(const NotifyEvent& handler, QObject* Sender) {
+    // A control whose exit check refused to let the focus go has shown its own message.
+    if (!takeFocusFromControls())
+        ui::abort();
+    if (BotaoClicado)
+        ui::abort();
+    BotaoClicado = true;
+    const QPointer<TF_Print_Form5> self(this);
+    const auto reset = qScopeGuard([&self] {
+        if (self)
+            self->BotaoClicado = false;
+    });
+    // A copy: the form may go while the handler runs.
+    const NotifyEvent run = handler;
+    if (run)
+        run(Sender);
+}
+
+void TF_Print_Form5::showEvent(QShowEvent* event) {
+    FormCreate();
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        ui::guarded([this] { FormShow(); });
+}
+
+void TF_Print_Form5::FormShow() {}
+
+void TF_Print_Form5::FormKeyPress(QObject*, QChar& Key) {
+    applyEnterRule(Key, QApplication::focusWidget(), [this] { focusNextChild(); });
+}
+
+void TF_Print_Form5::keyPressEvent(QKeyEvent* event) {
+    // Not QDialog's: Esc closes nothing here and Enter presses no default button.
+    QWidget::keyPressEvent(event);
+}
+
+void TF_Print_Form5::B_VisualizaClick(QObject*) {}
+
+void TF_Print_Form5::B_ImprimeClick(QObject*) {}
+
+void TF_Print_Form5::B_SairClick(QObject*) {
+    close();
+}
+
+void TF_Print_Form5::ToolButton6Click(QObject*) {
+    close();
+}
+
+void TF_Print_Form5::B_ConfiguraClick(QObject*) {
+    ui::showModal(*PrintDialog1);
+}
+
+void TF_Print_Form5::Preview(QObject*, report::Report* report) {
+    // The preview hangs from the window that owns this form (the application's), else stands alone.
+    ExecutePreview(parentWidget() ? parentWidget()->window() : nullptr, report);
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The balance query behind the R207 report: per traced receiving item of a company and receiving
+// period, the weight received, produced and shipped up to a base date, and the balance left. The
+// product and SIF filters read the lists staged under keys 1 and 2; the certificate filters are
+// conditional sections of the text, switched on only when the user filled them.
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace db {
+class Query;
+}
+
+// The query's SQL text, line by line, with both certificate sections on.
+QStringList balanceQueryLines();
+
+struct BalanceQueryParameters {
+    double codigoEmpresa = 0;
+    QDate dataBase;
+    double filtraProdutos = 0; // 1: only the product codes staged under key 1
+    double filtraSif = 0;      // 1: only the SIF numbers staged under key 2
+    QDate dataInicial;
+    QDate dataFinal;
+    QString tipoDoc;   // empty: no certificate type filter
+    QString numeroDoc; // trimmed; empty: no certificate number filter
+};
+
+// Brings the query's sections back to their base state, switches on those the parameters ask for,
+// binds and opens it. When it finds no row, tells the user and ends the action silently.
+void openBalanceQuery(db::Query& query, const BalanceQueryParameters& parameters);

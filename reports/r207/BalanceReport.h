@@ -1,0 +1,81 @@
+#pragma once
+// The R207 report layout: A4 portrait pages with the company logo, the title and a summary of the
+// chosen parameters in the page header; one detail line per traced receiving item; a subtotal per
+// product and a spacer per description that the form turns on at run time; a grand total; and the
+// issuing user, print time and page in the footer. The form fills the header and chooses the group
+// footers from its report events through fillHeader and showGroupFooters.
+
+#include "report/GraphicElements.h"
+#include "report/QueryPipeline.h"
+#include "report/Report.h"
+#include "report/TextElements.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace db {
+class DataSource;
+}
+
+// What the page header shows of the parameters, as the form's controls show them.
+struct BalanceReportHeader {
+    QString empresa;
+    QString dataInicial;
+    QString dataFinal;
+    QString dataBase;
+    QString produtos;
+    QString sifs;
+    QString tipoDocumento;   // empty when no certificate type is chosen
+    QString numeroDocumento; // trimmed
+    bool incluirSubtotal = false;
+};
+
+// The "Documento Origem:" caption: the type and the number, "<Todos>" for the one not given.
+QString documentoOrigemCaption(const QString& tipo, const QString& numero);
+
+class BalanceReport {
+public:
+    explicit BalanceReport(db::DataSource* source);
+    BalanceReport(const BalanceReport&) = delete;
+    BalanceReport& operator=(const BalanceReport&) = delete;
+
+    // Fills the header labels, the check boxes and the user, reads the logo the first time only,
+    // and shows the product subtotal band when subtotals were asked for.
+    void fillHeader(const BalanceReportHeader& header);
+    // At each product break: the description spacer prints only with subtotals, the subtotal only
+    // after a product of more than one line.
+    void showGroupFooters(bool incluirSubtotal);
+
+    report::Report RB_Relatorio;
+    report::QueryPipeline ppDBPipeline1;
+
+    report::Group* ppGroup2; // product code
+    report::Group* ppGroup1; // description
+    report::Band* ppHeaderBand1;
+    report::Band* ppDetailBand1;
+    report::Band* ppGroupHeaderBand2;
+    report::Band* ppGroupFooterBand2;
+    report::Band* ppGroupHeaderBand1;
+    report::Band* ppGroupFooterBand1;
+    report::Band* ppSummaryBand1;
+    report::Band* ppFooterBand1;
+
+    report::Image* ppImage1;
+    report::Label* ppLblEmpresa;
+    report::Label* pplblPeriodo;
+    report::Label* ppLblDataBase;
+    report::Label* ppLblProduto;
+    report::Label* ppLblSif;
+    report::Label* ppLblDocOrigem;
+    report::TmyCheckBox* myChkSim;
+    report::TmyCheckBox* myChkNao;
+    report::Label* ppNomeUsuario;
+
+private:
+    void buildPageHeader();
+    void buildDetail();
+    void buildGroups();
+    void buildSummary();
+    void buildPageFooter();
+};

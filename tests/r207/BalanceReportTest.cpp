@@ -1,0 +1,302 @@
+// The R207 layout generated over the balance query of the demo database: the figures against the
+// independent computation, the product subtotal and description spacer rules, repeated codes left
+// blank, the header and footer, the logo, and the PDF a person receives.
+
+#include "R207Database.h"
+#include "ReportReading.h"
+
+#include "reports/r207/BalanceQuery.h"
+#include "reports/r207/BalanceReport.h"
+
+#include "data/U_Datamodule_Library.h"
+#include "db/DataSource.h"
+#include "db/Query.h"
+#include "report/ValueFormat.h"
+
+#include <QTemporaryDir>
+
+#include <poppler-document.h>
+#include <poppler-page.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using hostdb::test::BalanceFilter;
+using hostdb::test::BalanceRow;
+using r207test::leftMargin;
+using r207test::PrintedRow;
+namespace column = r207test::column;
+
+namespace {
+
+// The page footer's top, from the top margin.
+constexpr double footerTop = 297.127 - 2 * 6.35 - 4.763;
+
+QString weight(double value) {
+    return report::formatNumber(value, QStringLiteral("#,##0.000"));
+}
+
+class BalanceReportTest : public r207test::R207DatabaseTest {
+protected:
+    BalanceReportTest() {
+        query.setDatabaseName(QStringLiteral("Data_Base"));
+        query.sql().setStrings(balanceQueryLines());
+        source.setQuery(&query);
+        header.empresa = QStringLiteral("( 01) Frigorífico Serra Azul Ltda");
+        header.dataInicial = QStringLiteral("01/02/2026");
+        header.dataFinal = QStringLiteral("28/02/2026");
+        header.dataBase = QStringLiteral("03/03/2026");
+        header.produtos = QStringLiteral("<Todos>");
+        header.sifs = QStringLiteral("<Todos>");
+    }
+
+    // A layout as a freshly created form holds it, with the form's two report handlers.
+    std::unique_ptr<BalanceReport> newLayout() {
+        auto layout = std::make_unique<BalanceReport>(&source);
+        BalanceReport* raw = layout.get();
+        raw->RB_Relatorio.setBeforePrint([this, raw] { raw->fillHeader(header); });
+        raw->ppGroupFooterBand2->setBeforePrint([this, raw] { raw->showGroupFooters(header.incluirSubtotal); });
+        return layout;
+    }
+
+    // Ninety days of receivings: a few pages of lines.
+    static BalanceFilter quarter() {
+        BalanceFilter filter = month();
+        filter.dataInicial = options_.today.addDays(-89);
+        return filter;
+    }
+
+    std::vector<BalanceRow> open(const BalanceFilter& filter) {
+        stage(1, filter.produtos);
+        stage(2, filter.sifs);
+        BalanceQueryParameters parameters;
+        parameters.codigoEmpresa = filter.empresa;
+        parameters.dataBase = filter.dataBase;
+        parameters.filtraProdutos = filter.produtos ? 1 : 0;
+        parameters.dataInicial = filter.dataInicial;
+        parameters.dataFinal = filter.dataFinal;
+        openBalanceQuery(query, parameters);
+        return expected(filter);
+    }
+
+    db::Query query;
+    db::DataSource source;
+    BalanceReportHeader header;
+};
+
+// Lines per product code, in the report's order.
+std::vector<std::pair<qint64, int>> productRuns(const std::vector<BalanceRow>& rows) {
+    std::vector<std::pair<qint64, int>> runs;
+    for (const BalanceRow& row : rows) {
+        if (runs.empty() || runs.back().first != row.codigoProduto)
+            runs.emplace_back(row.codigoProduto, 0);
+        ++runs.back().second;
+    }
+    return runs;
+}
+
+TEST_F(BalanceReportTest, DetailLinesShowEachItemOnceWithCodeAndDescriptionOnTheProductsFirstLine) {
+    const std::vector<BalanceRow> rows = open(quarter());
+    auto layout = newLayout();
+    layout->RB_Relatorio.generate();
+    ASSERT_GT(layout->RB_Relatorio.pageCount(), 1) << "a single page proves nothing about page breaks";
+
+    std::vector<PrintedRow> details;
+    for (const PrintedRow& row : r207test::readRows(layout->RB_Relatorio.pages()))
+        if (row.kind == PrintedRow::Kind::Detail)
+            details.push_back(row);
+    ASSERT_EQ(details.size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        const BalanceRow& row = rows[i];
+        const bool first = i == 0 || rows[i - 1].codigoProduto != row.codigoProduto;
+        EXPECT_EQ(details[i].at(column::idRastreado), QString::number(row.idRecepcaoItemRastreado));
+        EXPECT_EQ(details[i].at(column::produto), first ? QString::number(row.codigoProduto) : QString());
+        EXPECT_EQ(details[i].at(column::descricao).replace(QLatin1Char('\n'), QLatin1Char(' ')),
+                  first ? row.descricao : QString());
+        EXPECT_EQ(details[i].at(column::recebido), weight(row.recebido));
+        EXPECT_EQ(details[i].at(column::expedido), weight(row.expedido));
+        EXPECT_EQ(details[i].at(column::saldo), weight(row.aproduzir()));
+    }
+}
+
+// The subtotal follows a product of two lines or more when the option is on; the description
+// spacer prints with the option from the second product break on, since the subtotal band's
+// handler that shows it runs after the spacer's place at the first break.
+TEST_F(BalanceReportTest, SubtotalsAndSpacersFollowTheOptionAndTheProductsSize) {
+    const std::vector<BalanceRow> rows = open(quarter());
+    const auto products = productRuns(rows);
+    ASSERT_TRUE(std::any_of(products.begin(), products.end(), [](const auto& p) { return p.second == 1; }));
+    ASSERT_TRUE(std::any_of(products.begin(), products.end(), [](const auto& p) { return p.second > 2; }));
+
+    for (const bool option : {false, true}) {
+        SCOPED_TRACE(option ? "with subtotals" : "without subtotals");
+        header.incluirSubtotal = option;
+        auto layout = newLayout();
+        layout->RB_Relatorio.generate();
+        const std::vector<PrintedRow> printed = r207test::readRows(layout->RB_Relatorio.pages());
+
+        std::size_t at = 0;
+        std::size_t line = 0;
+        double total[3] = {0, 0, 0};
+        for (std::size_t p = 0; p < products.size(); ++p) {
+            SCOPED_TRACE(products[p].first);
+            double sums[3] = {0, 0, 0};
+            const PrintedRow* last = nullptr;
+            for (int k = 0; k < products[p].second; ++k, ++line, ++at) {
+                ASSERT_LT(at, printed.size());
+                ASSERT_EQ(printed[at].kind, PrintedRow::Kind::Detail);
+                const BalanceRow& row = rows[line];
+                for (double* s : {sums, total}) {
+                    s[0] += row.recebido;
+                    s[1] += row.expedido;
+                    s[2] += row.aproduzir();
+                }
+                if (last && last->page == printed[at].page) {
+                    EXPECT_NEAR(printed[at].top, last->bottom, r207test::positionTolerance);
+                }
+                last = &printed[at];
+            }
+            const bool subtotal = option && products[p].second > 1;
+            if (subtotal) {
+                ASSERT_EQ(printed.at(at).kind, PrintedRow::Kind::Subtotal);
+                EXPECT_EQ(printed[at].at(column::subtotalRecebido), weight(sums[0]));
+                EXPECT_EQ(printed[at].at(column::totalExpedido), weight(sums[1]));
+                EXPECT_EQ(printed[at].at(column::totalSaldo), weight(sums[2]));
+                ++at;
+            }
+            if (p + 1 == products.size() || printed.at(at).page != last->page)
+                continue;
+            // Down to the next product's first line: the spacer, the subtotal, the group header.
+            const bool spacer = option && p > 0;
+            const double gap = (spacer ? 0.794 : 0) + (subtotal ? 4.233 : 0) + 0.265;
+            EXPECT_NEAR(printed[at].top - last->bottom, gap, r207test::positionTolerance);
+        }
+        ASSERT_EQ(at + 1, printed.size());
+        ASSERT_EQ(printed[at].kind, PrintedRow::Kind::Total);
+        EXPECT_EQ(printed[at].at(column::totalRecebido), weight(total[0]));
+        EXPECT_EQ(printed[at].at(column::totalExpedido), weight(total[1]));
+        EXPECT_EQ(printed[at].at(column::totalSaldo), weight(total[2]));
+    }
+}
+
+TEST_F(BalanceReportTest, HeaderAndFooterShowTheParametersUserTimeAndPage) {
+    open(quarter());
+    header.produtos = QStringLiteral("1001, 2002");
+    header.tipoDocumento = QStringLiteral("GT");
+    header.incluirSubtotal = true;
+    auto layout = newLayout();
+    layout->RB_Relatorio.generate();
+    const auto& pages = layout->RB_Relatorio.pages();
+    ASSERT_GT(pages.size(), 1u);
+
+    for (std::size_t page = 0; page < pages.size(); ++page) {
+        SCOPED_TRACE(page);
+        std::map<QString, QRectF> frame;
+        for (const report::TextRun& run : r207test::pageFrameTexts(pages[page]))
+            frame.emplace(run.text, run.box);
+        const auto expectAt = [&](const QString& text, double left, double top) {
+            const auto found = frame.find(text);
+            ASSERT_NE(found, frame.end()) << text.toStdString();
+            EXPECT_NEAR(found->second.left(), leftMargin + left, r207test::positionTolerance) << text.toStdString();
+            EXPECT_NEAR(found->second.top(), leftMargin + top, r207test::positionTolerance) << text.toStdString();
+        };
+        expectAt(QStringLiteral("Rastreabilidade - Saldo de Estoque"), 103.7, 8.5);
+        expectAt(header.empresa, 35.6, 16.9);
+        expectAt(QString::fromUtf8("01/02/2026 à 28/02/2026"), 35.7, 20.1);
+        expectAt(QStringLiteral("03/03/2026"), 35.6, 23.6);
+        expectAt(QStringLiteral("1001, 2002"), 35.6, 26.8);
+        expectAt(QStringLiteral("<Todos>"), 35.6, 30.2);
+        expectAt(QStringLiteral("GT - <Todos>"), 35.6, 33.9);
+        expectAt(QString::fromUtf8("Usuário: SUPERVISOR"), 71.1, footerTop + 0.5);
+        EXPECT_TRUE(frame.count(QString::number(page + 1))) << "page number";
+        const QString printTime = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy"));
+        EXPECT_TRUE(std::any_of(frame.begin(), frame.end(), [&](const auto& entry) {
+            return entry.first.startsWith(printTime) && entry.first.size() == 16;
+        })) << "print time as dd/mm/yyyy hh:nn";
+    }
+    // "Sim" checked, "Não" not.
+    std::vector<bool> checks;
+    for (const report::DrawCommand& command : pages[0].commands())
+        if (command.kind == report::CommandKind::CheckBox)
+            checks.push_back(command.flag);
+    EXPECT_EQ(checks, (std::vector<bool>{true, false}));
+}
+
+TEST_F(BalanceReportTest, DocumentoOrigemShowsTypeAndNumberWithTodosForTheOneMissing) {
+    const struct {
+        const char* tipo;
+        const char* numero;
+        const char* caption;
+    } cases[] = {
+        {"NF", "123", "NF - 123"},
+        {"GT", "", "GT - <Todos>"},
+        {"", "123", "<Todos> - 123"},
+        {"", "", "<Todos>"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(documentoOrigemCaption(QString::fromLatin1(c.tipo), QString::fromLatin1(c.numero)),
+                  QString::fromLatin1(c.caption));
+}
+
+TEST_F(BalanceReportTest, LogoIsReadOnceInTheLifeOfTheLayout) {
+    open(month());
+    const auto imageCount = [](const report::Page& page) {
+        return std::count_if(page.commands().begin(), page.commands().end(),
+                             [](const report::DrawCommand& c) { return c.kind == report::CommandKind::Image; });
+    };
+    auto layout = newLayout();
+    layout->RB_Relatorio.generate();
+    EXPECT_EQ(imageCount(layout->RB_Relatorio.pages().at(0)), 1);
+
+    // The current company now has no logo; the layout keeps the picture it read, a new one has none.
+    SetEmpresa(hostdb::kEmpresaSemLogotipo);
+    layout->RB_Relatorio.generate();
+    EXPECT_EQ(imageCount(layout->RB_Relatorio.pages().at(0)), 1);
+    auto fresh = newLayout();
+    fresh->RB_Relatorio.generate();
+    SetEmpresa(1);
+    EXPECT_EQ(imageCount(fresh->RB_Relatorio.pages().at(0)), 0);
+}
+
+TEST_F(BalanceReportTest, PdfCarriesTheHeaderLinesSubtotalAndTotal) {
+    BalanceFilter filter = month();
+    const std::vector<BalanceRow> all = expected(filter);
+    const auto products = productRuns(all);
+    const auto larger = std::find_if(products.begin(), products.end(), [](const auto& p) { return p.second > 1; });
+    ASSERT_NE(larger, products.end());
+    filter.produtos = QSet<qint64>{larger->first};
+    const std::vector<BalanceRow> rows = open(filter);
+    header.produtos = QString::number(larger->first);
+    header.incluirSubtotal = true;
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("r207.pdf"));
+    auto layout = newLayout();
+    layout->RB_Relatorio.setDeviceType(QStringLiteral("PDFFile"));
+    layout->RB_Relatorio.setShowPrintDialog(false);
+    layout->RB_Relatorio.setTextFileName(path);
+    layout->RB_Relatorio.print();
+
+    std::unique_ptr<poppler::document> pdf(poppler::document::load_from_file(path.toStdString()));
+    ASSERT_TRUE(pdf);
+    ASSERT_EQ(pdf->pages(), 1);
+    std::unique_ptr<poppler::page> page(pdf->create_page(0));
+    const auto bytes = page->text().to_utf8();
+    const QString text = QString::fromUtf8(bytes.data(), int(bytes.size()));
+    double recebido = 0;
+    for (const BalanceRow& row : rows)
+        recebido += row.recebido;
+    for (const QString& expectedText :
+         {QStringLiteral("Rastreabilidade - Saldo de Estoque"), QStringLiteral("Empresa:"), header.empresa,
+          QString::fromUtf8("Documento Origem:"), QStringLiteral("Ordem Recebimento"), QStringLiteral("R207"),
+          QString::number(larger->first), rows.front().descricao, QString::number(rows.back().idRecepcaoItemRastreado),
+          QStringLiteral("TOTAL"), weight(recebido), QString::fromUtf8("Usuário: SUPERVISOR"),
+          QStringLiteral("KORVANE Software"), QStringLiteral("Pag.:")})
+        EXPECT_TRUE(text.contains(expectedText)) << expectedText.toStdString();
+    // The product's sum prints twice: its subtotal and the grand total.
+    EXPECT_EQ(text.count(weight(recebido)), 2);
+}
+
+} // namespace

@@ -1,0 +1,41 @@
+#pragma once
+// The host fixture's demo database reached as "Data_Base", logged in as the supervisor with the
+// session prepared as the host prepares it, so the report's own statements run unchanged. The
+// suite works with Brazilian separators, as the plant's workstations do.
+
+#include "ExpectedBalance.h"
+#include "HostDatabaseFixture.h"
+
+#include "db/FormatSettings.h"
+#include "support/ScriptedResponder.h"
+
+#include <memory>
+#include <optional>
+
+namespace db {
+class Database;
+}
+
+namespace r207test {
+
+class R207DatabaseTest : public hostdb::test::HostDatabaseTest {
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+
+    static std::vector<hostdb::test::BalanceRow> expected(const hostdb::test::BalanceFilter& filter) {
+        return hostdb::test::expectedBalance(*rows_, filter);
+    }
+    // The report's default month: company 1, the last thirty days, today as base date.
+    static hostdb::test::BalanceFilter month();
+    // Replaces the list staged under the key; no list clears it.
+    static void stage(int key, const std::optional<QSet<qint64>>& values);
+
+    support::ScriptedResponder responder;
+
+private:
+    static std::unique_ptr<db::Database> dataBase_;
+    static db::FormatSettings savedFormats_;
+};
+
+} // namespace r207test
