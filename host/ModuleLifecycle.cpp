@@ -6,6 +6,7 @@
 #include "data/LanguageDispatcher.h"
 #include "data/RotinasBanco.h"
 #include "data/U_Datamodule_Library.h"
+#include "reports/r207/U_RRelatorioSaldoEstoqueV2.h"
 
 #include "db/Database.h"
 #include "db/FormatSettings.h"
@@ -32,9 +33,6 @@ QPointer<ModuleApplication>& application()
     static QPointer<ModuleApplication> instance;
     return instance;
 }
-
-// The R207 form most recently created; overwritten by each call, read by nobody else.
-QPointer<QDialog> F_RRelatorioSaldoEstoqueV2;
 
 ModuleApplication& loadedApplication()
 {
@@ -73,17 +71,6 @@ public:
 private:
     QPointer<QDialog> window_;
 };
-
-// The report's parameter form takes this place. Until it exists, a plain window carrying the
-// report's caption keeps every step of the entry point running.
-QDialog* createReportForm(QWidget* owner)
-{
-    auto* form = new QDialog(owner, Qt::Window);
-    form->setObjectName(QStringLiteral("F_RRelatorioSaldoEstoqueV2"));
-    form->setWindowTitle(QStringLiteral("R207- Rastreabilidade Saldo Estoque"));
-    form->resize(490, 344);
-    return form;
-}
 
 int languageOf(const db::Database& database)
 {
@@ -143,8 +130,10 @@ void syncDatabase(qint32 handle)
 void openReport(bool modal)
 {
     dataModule();
-    WindowReleaser form(createReportForm(loadedApplication().ownerWindow()));
-    F_RRelatorioSaldoEstoqueV2 = form.get();
+    auto* created = new TF_RRelatorioSaldoEstoqueV2(loadedApplication().ownerWindow());
+    WindowReleaser form(created);
+    // The form created last; overwritten by each call.
+    F_RRelatorioSaldoEstoqueV2 = created;
     const QDateTime server = RetornaDataHoraServidor();
     const QDateTime workstation = QDateTime::currentDateTime();
     if (!modal) {
