@@ -100,23 +100,61 @@ QString pageText(poppler::document& pdf, int page) {
     return QString::fromUtf8(bytes.data(), int(bytes.size()));
 }
 
+// The summary line of a run that wrote its file: the path, the rows and the pages.
+struct Written {
+    QString path;
+    int rows = -1;
+    int pages = -1;
+};
+
+Written writtenBy(const HostRun& run) {
+    const QRegularExpression summary(QStringLiteral("Wrote the R207 report to (.+): (\\d+) rows, (\\d+) pages"));
+    const QRegularExpressionMatch match = summary.match(run.out);
+    if (!match.hasMatch())
+        return {};
+    return {match.captured(1), match.captured(2).toInt(), match.captured(3).toInt()};
+}
+
 TEST_F(HeadlessRun, WithoutADisplayWritesR207PdfHereAndSaysWhereWithItsCounts) {
     const HostRun run = runHost({QStringLiteral("--subtotals")});
     ASSERT_EQ(run.exitCode, 0) << run.errorLines.join('\n').toStdString();
-    const QString written = QDir(work.path()).absoluteFilePath(QStringLiteral("r207.pdf"));
-    const QRegularExpression summary(QStringLiteral("Wrote the R207 report to (.+): (\\d+) rows, (\\d+) pages"));
-    const QRegularExpressionMatch match = summary.match(run.out);
-    ASSERT_TRUE(match.hasMatch()) << run.out.toStdString();
-    EXPECT_EQ(match.captured(1), written);
-    EXPECT_GT(match.captured(2).toInt(), 0);
+    const Written written = writtenBy(run);
+    EXPECT_EQ(written.path, QDir(work.path()).absoluteFilePath(QStringLiteral("r207.pdf"))) << run.out.toStdString();
+    EXPECT_GT(written.rows, 0);
 
-    const auto pdf = readPdf(written);
+    const auto pdf = readPdf(written.path);
     ASSERT_TRUE(pdf) << "no readable PDF";
-    EXPECT_EQ(pdf->pages(), match.captured(3).toInt());
+    EXPECT_EQ(pdf->pages(), written.pages);
     const QString first = pageText(*pdf, 0);
     EXPECT_TRUE(first.contains(QStringLiteral("Rastreabilidade - Saldo de Estoque"))) << first.toStdString();
     EXPECT_TRUE(first.contains(QStringLiteral("Frigorífico Serra Azul"))) << first.toStdString();
     EXPECT_TRUE(first.contains(QDate::currentDate().addDays(-30).toString(QStringLiteral("dd/MM/yyyy"))));
+}
+
+// Each type chosen in the list keeps its own rows: the four reports share out the whole one.
+TEST_F(HeadlessRun, TheCertificateTypeChosenFiltersTheRows) {
+    const int all = writtenBy(runHost({QStringLiteral("--pdf"), file(QStringLiteral("all.pdf"))})).rows;
+    ASSERT_GT(all, 0);
+    int shared = 0;
+    for (const char* type : {"NF", "CSN", "GT", "DCPOA"}) {
+        const QString target = file(QStringLiteral("%1.pdf").arg(QLatin1String(type)));
+        const HostRun run =
+            runHost({QStringLiteral("--pdf"), target, QStringLiteral("--doc-type"), QLatin1String(type)});
+        if (run.exitCode != 0) {
+            EXPECT_TRUE(run.errorLines.contains(QStringLiteral("Não há dados para a Impressão do Relatório! ")))
+                << type;
+            continue;
+        }
+        const Written written = writtenBy(run);
+        EXPECT_LT(written.rows, all) << type;
+        shared += written.rows;
+        const auto pdf = readPdf(target);
+        ASSERT_TRUE(pdf) << type;
+        EXPECT_TRUE(
+            pageText(*pdf, 0).contains(QStringLiteral("Documento Origem: %1 - <Todos>").arg(QLatin1String(type))))
+            << type;
+    }
+    EXPECT_EQ(shared, all);
 }
 
 TEST_F(HeadlessRun, AnInvalidLineIsWarnedAboutAndTheReportGoesOnWithTheOthers) {
