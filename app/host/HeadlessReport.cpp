@@ -98,6 +98,7 @@ int runHeadlessReport(LoadedModule& module, const HeadlessReportRun& run) {
                          QObject::disconnect(report, &report::Report::statusChanged, &watch, nullptr);
                          pages = report->pageCount();
                          lines = report->detailLineCount();
+                         progress.moveOn(QStringLiteral("Writing %1 pages to %2 ...").arg(pages).arg(pdfPath));
                      });
 
     QWidget& form = openReportForm(module, run);

@@ -17,8 +17,16 @@ ProgressLine::~ProgressLine() {
 }
 
 void ProgressLine::show(const QString& status) {
-    if (!terminal_ || sinceShown_.elapsed() < (shown_ ? repeatMs : firstShowMs))
-        return;
+    if (terminal_ && sinceShown_.elapsed() >= (shown_ ? repeatMs : firstShowMs))
+        write(status);
+}
+
+void ProgressLine::moveOn(const QString& status) {
+    if (shown_)
+        write(status);
+}
+
+void ProgressLine::write(const QString& status) {
     std::fprintf(terminal_, "\r%s\033[K", status.toLocal8Bit().constData());
     std::fflush(terminal_);
     shown_ = true;

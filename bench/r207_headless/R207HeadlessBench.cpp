@@ -187,10 +187,17 @@ int main(int argc, char* argv[]) {
         sqlite3* handle = baseline::openBalanceDatabase(path);
 
         // The pages of our run give the baseline its texts and places.
+        // Our run's stages, split where the engine starts and ends its generation.
         std::shared_ptr<const std::vector<report::Page>> pages;
         int lines = 0;
+        QElapsedTimer sinceStart;
+        double startedAt = 0;
+        double finishedAt = 0;
+        QObject::connect(&report::reportActivity(), &report::ReportActivity::generationStarted,
+                         [&](report::Report*) { startedAt = seconds(sinceStart); });
         QObject::connect(&report::reportActivity(), &report::ReportActivity::generationFinished,
                          [&](report::Report* report) {
+                             finishedAt = seconds(sinceStart);
                              pages = report->sharedPages();
                              lines = report->detailLineCount();
                          });
@@ -198,17 +205,20 @@ int main(int argc, char* argv[]) {
         const QDate today = QDate::currentDate();
         const QString ours = dir.filePath(QStringLiteral("r207.pdf"));
         const QString plain = dir.filePath(QStringLiteral("plain.pdf"));
-        std::vector<double> headless, query, drawing, total;
+        std::vector<double> headless, staging, generation, writing, query, drawing, total;
         int handRows = 0;
         for (int run = 0; run < runs; ++run) {
-            QElapsedTimer timer;
-            timer.start();
+            sinceStart.start();
             if (runHeadlessReport(module, {{}, 1, ours}) != 0)
                 throw std::runtime_error("the headless run wrote no file");
-            headless.push_back(seconds(timer));
+            headless.push_back(seconds(sinceStart));
+            staging.push_back(startedAt);
+            generation.push_back(finishedAt - startedAt);
+            writing.push_back(headless.back() - finishedAt);
+            QElapsedTimer timer;
 
             const std::vector<baseline::PlainPage> texts = baseline::plainTexts(*pages);
-            timer.restart();
+            timer.start();
             handRows = handWrittenRows(handle, today.addDays(-30), today, today);
             query.push_back(seconds(timer));
             timer.restart();
@@ -223,6 +233,8 @@ int main(int argc, char* argv[]) {
                     qPrintable(today.toString(Qt::ISODate)), lines, handRows, pages->size());
         std::printf("best of %d, in turns\n", runs);
         std::printf("  headless run (form, staging, query, generation, PDF): %.3f s\n", best(headless));
+        std::printf("    of which form, staging and query %.3f s, generation %.3f s, PDF file %.3f s\n", best(staging),
+                    best(generation), best(writing));
         std::printf("  baseline: hand-written SQLite %.3f s + QPdfWriter same texts %.3f s = %.3f s\n", best(query),
                     best(drawing), best(total));
         std::printf("  ratio: %.2fx (goal: at most 1.30x)\n", best(headless) / best(total));
