@@ -6,6 +6,7 @@
 // fastest SQLite statement we could write for the same rows on the same indexes, N times each,
 // alternating. Prints the best and median times of both, their ratio, and the query plans.
 
+#include "BenchDatabase.h"
 #include "HandWrittenBalance.h"
 
 #include "hostdb/HostDatabase.h"
@@ -18,7 +19,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -57,13 +57,6 @@ QString readBalanceQuery() {
         text.replace(from, to - from, block);
     }
     return text;
-}
-
-QString password() {
-    QString p(QLatin1Char('p'));
-    for (int i = 0; i < 24; ++i)
-        p += QString::number(QRandomGenerator::global()->bounded(10));
-    return p;
 }
 
 struct Timing {
@@ -163,40 +156,19 @@ bool sameRows(const Rows& a, const Rows& b) {
 
 int main(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
-    qint64 boxes = 1000000;
-    int runs = 5;
-    int days = 30;
-    QString existing;
     const QStringList args = application.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] == QLatin1String("--scale"))
-            boxes = args[i + 1].toLongLong();
-        else if (args[i] == QLatin1String("--runs"))
-            runs = std::max(1, args[i + 1].toInt());
-        else if (args[i] == QLatin1String("--days"))
-            days = args[i + 1].toInt();
-        else if (args[i] == QLatin1String("--db"))
-            existing = args[i + 1];
-    }
+    const int runs = std::max(1, bench::option(args, QStringLiteral("runs"), QStringLiteral("5")).toInt());
+    const int days = bench::option(args, QStringLiteral("days"), QStringLiteral("30")).toInt();
 
     try {
         db::embedded::installDriver();
         QTemporaryDir dir;
-        QString path = existing;
-        QString ownerPassword = qEnvironmentVariable("ORVEXDB_PASSWORD");
-        QString rolePassword = qEnvironmentVariable("ORVEXDB_ROLE_PASSWORD");
+        const bench::BenchDatabase created = bench::benchDatabase(args, dir);
+        const QString& path = created.path;
+        const QString& ownerPassword = created.ownerPassword;
+        const QString& rolePassword = created.rolePassword;
         QElapsedTimer timer;
-        if (existing.isEmpty()) {
-            path = dir.filePath(QStringLiteral("bench.db"));
-            ownerPassword = password();
-            rolePassword = password();
-            hostdb::DemoOptions demo;
-            demo.boxCount = boxes;
-            timer.start();
-            const auto counts = hostdb::createHostDatabase({path, ownerPassword, rolePassword, demo});
-            out << "created " << counts.lotes << " boxes, " << counts.recepcoes << " receivings, " << counts.rastreados
-                << " traced items in " << timer.elapsed() / 1000.0 << " s\n";
-        }
+        timer.start();
 
         db::Database database;
         database.setDatabaseName(QStringLiteral("Data_Base"));

@@ -10,6 +10,7 @@
 // Also prints the time from the click on "&Visualiza" to the first page painted in the preview,
 // and the peak memory of a whole run of the host program (r207host --pdf) in a child process.
 
+#include "BenchDatabase.h"
 #include "HandWrittenBalance.h"
 #include "PlainPdf.h"
 
@@ -28,7 +29,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
@@ -38,13 +38,6 @@
 #include <vector>
 
 namespace {
-
-QString password() {
-    QString p(QLatin1Char('P'));
-    for (int i = 0; i < 24; ++i)
-        p += QString::number(QRandomGenerator::global()->bounded(10));
-    return p;
-}
 
 double seconds(const QElapsedTimer& timer) {
     return double(timer.nsecsElapsed()) / 1e9;
@@ -149,35 +142,15 @@ int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    qint64 boxes = 1000000;
-    int runs = 3;
-    QString path;
     const QStringList args = application.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] == QLatin1String("--scale"))
-            boxes = args[i + 1].toLongLong();
-        else if (args[i] == QLatin1String("--runs"))
-            runs = std::max(1, args[i + 1].toInt());
-        else if (args[i] == QLatin1String("--db"))
-            path = args[i + 1];
-    }
+    const int runs = std::max(1, bench::option(args, QStringLiteral("runs"), QStringLiteral("3")).toInt());
 
     try {
         QTemporaryDir dir;
-        QString ownerPassword = qEnvironmentVariable("ORVEXDB_PASSWORD");
-        QString rolePassword = qEnvironmentVariable("ORVEXDB_ROLE_PASSWORD");
-        if (path.isEmpty()) {
-            path = dir.filePath(QStringLiteral("bench.orvexdb"));
-            ownerPassword = password();
-            rolePassword = password();
-            hostdb::DemoOptions demo;
-            demo.boxCount = boxes;
-            QElapsedTimer timer;
-            timer.start();
-            const auto counts = hostdb::createHostDatabase({path, ownerPassword, rolePassword, demo});
-            std::printf("created %lld boxes, %lld receivings in %.1f s\n", counts.lotes, counts.recepcoes,
-                        seconds(timer));
-        }
+        const bench::BenchDatabase database = bench::benchDatabase(args, dir);
+        const QString& path = database.path;
+        const QString& ownerPassword = database.ownerPassword;
+        const QString& rolePassword = database.rolePassword;
 
         HostLoginSettings settings{path, hostdb::kUsuarioSupervisor, 1, 1};
         ModuleConfig config{path, hostdb::kUsuarioSupervisor, ownerPassword, hostdb::kRole, rolePassword};
