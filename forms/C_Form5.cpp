@@ -3,10 +3,8 @@
 #include "forms/EnterNavigation.h"
 #include "ui/FlatButton.h"
 #include "ui/Guard.h"
-#include "ui/KeyPreview.h"
 #include "ui/PopupMenu.h"
 #include "ui/ToolStrip.h"
-#include "ui/TypedCharacter.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -30,13 +28,7 @@ TF_Single_Form5::TF_Single_Form5(QWidget* parent)
     ui::connectGuarded(B_Sair, &QAbstractButton::clicked, this, &TF_Single_Form5::B_SairClick);
     ui::connectGuarded(Sair1, &QAction::triggered, this, &TF_Single_Form5::Sair1Click);
 
-    new ui::KeyPreview(this, [this](QKeyEvent& event) {
-        QChar key = ui::typedCharacter(event);
-        if (key.isNull())
-            return false;
-        FormKeyPress(this, key);
-        return key.isNull();
-    });
+    previewTypedCharacters(this, [this](QChar& key) { FormKeyPress(this, key); });
 
     FormCreate();
 }

@@ -1,8 +1,10 @@
 #include "forms/EnterNavigation.h"
 
 #include "ui/DataGrid.h"
+#include "ui/KeyPreview.h"
 #include "ui/TypedCharacter.h"
 
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
@@ -19,4 +21,14 @@ void applyEnterRule(QChar& key, QWidget* focused, const std::function<void()>& m
         return;
     key = QChar();
     moveToNextControl();
+}
+
+void previewTypedCharacters(QWidget* form, std::function<void(QChar& key)> keyPress) {
+    new ui::KeyPreview(form, [keyPress = std::move(keyPress)](QKeyEvent& event) {
+        QChar key = ui::typedCharacter(event);
+        if (key.isNull())
+            return false;
+        keyPress(key);
+        return key.isNull();
+    });
 }

@@ -13,3 +13,7 @@ class QWidget;
 // key is cleared when the focused control must not receive it. moveToNextControl moves the focus
 // as Tab would (a form's focusNextChild).
 void applyEnterRule(QChar& key, QWidget* focused, const std::function<void()>& moveToNextControl);
+
+// The forms' keyboard preview: keyPress sees every character typed anywhere in form before the
+// focused control does; a key it clears does not reach the control.
+void previewTypedCharacters(QWidget* form, std::function<void(QChar& key)> keyPress);

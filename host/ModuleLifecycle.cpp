@@ -6,6 +6,8 @@
 #include "data/LanguageDispatcher.h"
 #include "data/RotinasBanco.h"
 #include "data/U_Datamodule_Library.h"
+#include "lookup/C_PesquisaGlobal2.h"
+#include "lookup/C_PesquisaGlobal5.h"
 #include "reports/r207/U_RRelatorioSaldoEstoqueV2.h"
 
 #include "db/Database.h"
@@ -94,6 +96,8 @@ void loadModule()
         // The widget set needs no deferred initialisation of its own.
         // The shared lookup dialogs and the error dialog are created here, in that order, ahead
         // of the data module, as they join the module.
+        F_PesquisaGlobal2 = new TF_PesquisaGlobal2(application()->ownerWindow());
+        F_PesquisaGlobal5 = new TF_PesquisaGlobal5(application()->ownerWindow());
         DataModule_Library = new TDataModule_Library(application());
         db::formatSettings().shortDatePattern = QStringLiteral("dd/MM/yyyy");
     } catch (...) {
@@ -152,6 +156,8 @@ void releaseModule()
 {
     ModuleApplication& app = loadedApplication();
     // The lookup dialogs and the error dialog are released here first, in creation order.
+    freeReference(F_PesquisaGlobal2);
+    freeReference(F_PesquisaGlobal5);
     freeReference(DataModule_Library);
     // The widget set needs no finalisation; the freed error dialog's handler must not outlive it.
     app.setExceptionHandler(nullptr);

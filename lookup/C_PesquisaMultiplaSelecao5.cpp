@@ -63,8 +63,9 @@ bool TF_PesquisaMultiplaSelecao5::holdsOneRow() {
 QStringList TF_PesquisaMultiplaSelecao5::chosenValues(int ResultField) {
     db::Query& rows = query();
     const std::vector<db::Bookmark> selected = DBGrid1->selectedRows();
-    if (selected.size() == 1 || holdsOneRow())
-        return {rows.field(ResultField - 1).asString()};
+    // With nothing selected, a result of a single row counts as chosen (a search that left one).
+    if (selected.empty())
+        return holdsOneRow() ? QStringList{rows.field(ResultField - 1).asString()} : QStringList{};
     QStringList values;
     values.reserve(int(selected.size()));
     // The grid need not follow the cursor through every selected row.

@@ -30,8 +30,8 @@ public:
     ui::FlatButton* B_Localiza;
 
     // The values of column ResultField (from 1, over every column) of the chosen rows on OK, as
-    // texts (a null is an empty text): the current row when one row is selected or the result
-    // holds one row, else every selected row in row order (none selected: an empty list).
+    // texts (a null is an empty text): every selected row in row order; with none selected, the
+    // only row of a one-row result, else an empty list.
     // std::nullopt when the user cancelled. A statement that cannot be opened fails before the
     // dialog shows. DefaultOperator 1 is "Iniciado", 3 "Contendo".
     std::optional<QStringList> Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,

@@ -101,8 +101,6 @@ LookupDialog::LookupDialog(QWidget* owner, const Design& design)
                                                   QStringLiteral("Localiza um registro"));
         localiza->setEnabled(false);
         searchButton_ = localiza;
-        PopupMenu2 = new InnerPopupMenu(Word_Search);
-        Localizar1 = PopupMenu2->addInnerItem(QStringLiteral("Localizar1"), QStringLiteral("Localizar"), enterKeys);
         ui::connectGuarded(Word_Search, &QLineEdit::textChanged, this, &LookupDialog::Word_SearchChange);
         ui::connectGuarded(DataSource1, &db::DataSource::opened, this, &LookupDialog::QueryAfterOpen);
     } else {
@@ -111,10 +109,11 @@ LookupDialog::LookupDialog(QWidget* owner, const Design& design)
         pesquisa->setAutoDefault(false);
         panel->addWidget(pesquisa, 0, 5);
         searchButton_ = pesquisa;
-        PopupMenu2 = new InnerPopupMenu(Panel1);
-        Localizar1 = PopupMenu2->addInnerItem(QStringLiteral("Localizar1"), QStringLiteral("&Localizar"), enterKeys);
     }
-    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    // The search control's Enter: the search box alone in a strip search, the whole panel otherwise.
+    PopupMenu2 = named(new InnerPopupMenu(strip ? static_cast<QWidget*>(Word_Search) : Panel1), "PopupMenu2");
+    Localizar1 = PopupMenu2->addInnerItem(
+        QStringLiteral("Localizar1"), strip ? QStringLiteral("Localizar") : QStringLiteral("&Localizar"), enterKeys);
 
     WorkLayout()->addWidget(Panel1);
     WorkLayout()->addWidget(DBGrid1, 1);

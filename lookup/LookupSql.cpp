@@ -86,6 +86,8 @@ void MontaSQLPesquisa(db::Query& query, const QString& statement, const QString&
 
 QString Predicado(const QString& operador, const QString& valor) {
     QString value = lookup::trimmedControls(valor);
+    // The engine reads statement text only up to a NUL, which would cut the literal short.
+    value.remove(QChar(0));
     value.replace(QLatin1Char('\''), QLatin1String("''"));
     if (operador == QLatin1String("Contendo"))
         return QStringLiteral("LIKE '%") + value + QStringLiteral("%' ");

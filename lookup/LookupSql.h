@@ -57,7 +57,7 @@ void MontaSQLPesquisa(db::Query& query, const QString& statement, const QString&
 // The comparison after the column expression of a filter line, always ending in one blank.
 // "Contendo", "Iniciado" and "Finalizado" (exact case) give LIKE patterns; any other operator is
 // written as given and compares with a text. The value loses its leading and trailing blanks and
-// control characters and becomes a string literal with every quote doubled.
+// control characters (and any NUL) and becomes a string literal with every quote doubled.
 QString Predicado(const QString& operador, const QString& valor);
 
 // Replaces the filter section by the marker and "WHERE " + the column expression + " " + the

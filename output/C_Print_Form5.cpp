@@ -6,16 +6,15 @@
 #include "output/U_Preview.h"
 #include "ui/FlatButton.h"
 #include "ui/Guard.h"
-#include "ui/KeyPreview.h"
 #include "ui/MessageHub.h"
 #include "ui/ToolStrip.h"
-#include "ui/TypedCharacter.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScopeGuard>
+#include <QScreen>
 
 QPointer<TF_Print_Form5> F_Print_Form5;
 
@@ -62,13 +61,7 @@ TF_Print_Form5::TF_Print_Form5(QWidget* parent)
     bindClick(B_Imprime, [this](QObject* Sender) { B_ImprimeClick(Sender); });
     bindClick(B_Sair, [this](QObject* Sender) { B_SairClick(Sender); });
 
-    new ui::KeyPreview(this, [this](QKeyEvent& event) {
-        QChar key = ui::typedCharacter(event);
-        if (key.isNull())
-            return false;
-        FormKeyPress(this, key);
-        return key.isNull();
-    });
+    previewTypedCharacters(this, [this](QChar& key) { FormKeyPress(this, key); });
 }
 
 TF_Print_Form5::~TF_Print_Form5() = default;
@@ -168,6 +161,10 @@ void TF_Print_Form5::runAlone(const NotifyEvent& handler, QObject* Sender) {
 
 void TF_Print_Form5::showEvent(QShowEvent* event) {
     FormCreate();
+    // Centred on the screen, not over the window that owns it (the module's owner is hidden), until
+    // someone places it.
+    if (!testAttribute(Qt::WA_Moved) && screen())
+        move(screen()->availableGeometry().center() - frameGeometry().center() + pos());
     QDialog::showEvent(event);
     if (!event->spontaneous())
         ui::guarded([this] { FormShow(); });

@@ -21,7 +21,8 @@
 // empty) and B_SairClick. FormCreate, called once at the end of the most derived constructor,
 // captures what is bound to B_Visualiza and B_Imprime at that moment and puts the guard in front of
 // them; a handler bound to either button afterwards replaces the guard and runs without it. A form
-// shown before FormCreate ran gets it then.
+// shown before FormCreate ran gets it then. A view handler shows its report with
+// ExecutePreview(this, report) (output/U_Preview.h): the preview then belongs to the form.
 //
 // Texts follow the data module's language through siLang_F_Print_Form5. A descendant registers its
 // own caption there (siLang_F_Print_Form5->addText({pt, es, en}, setter)): texts added later win,

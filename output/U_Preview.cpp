@@ -9,20 +9,25 @@
 #include "ui/PopupMenu.h"
 
 #include <QComboBox>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
+#include <algorithm>
 #include <memory>
 
 QPointer<TF_Preview> F_Preview;
 
-void ExecutePreview(QWidget* owner, report::Report* report)
-{
+void ExecutePreview(QWidget* owner, report::Report* report) {
     const auto release = [](TF_Preview* window) { window->deleteLater(); };
     const std::unique_ptr<TF_Preview, decltype(release)> window(new TF_Preview(owner), release);
     F_Preview = window.get();
@@ -33,8 +38,7 @@ namespace {
 
 const QColor navy(0, 0, 128);
 
-QLabel* groupTitle(const QString& objectName, const QString& caption, QWidget* parent)
-{
+QLabel* groupTitle(const QString& objectName, const QString& caption, QWidget* parent) {
     auto* label = new QLabel(caption, parent);
     label->setObjectName(objectName);
     QPalette palette = label->palette();
@@ -44,8 +48,7 @@ QLabel* groupTitle(const QString& objectName, const QString& caption, QWidget* p
     return label;
 }
 
-QFrame* loweredPanel(const QString& objectName, QWidget* parent, QSize size)
-{
+QFrame* loweredPanel(const QString& objectName, QWidget* parent, QSize size) {
     auto* panel = new QFrame(parent);
     panel->setObjectName(objectName);
     panel->setFrameShape(QFrame::Panel);
@@ -54,9 +57,8 @@ QFrame* loweredPanel(const QString& objectName, QWidget* parent, QSize size)
     return panel;
 }
 
-QToolButton* speedButton(const QString& objectName, const QString& hint, QStyle::StandardPixmap image,
-                         QWidget* parent, int left)
-{
+QToolButton* speedButton(const QString& objectName, const QString& hint, QStyle::StandardPixmap image, QWidget* parent,
+                         int left) {
     auto* button = new QToolButton(parent);
     button->setObjectName(objectName);
     button->setAutoRaise(true);
@@ -68,8 +70,7 @@ QToolButton* speedButton(const QString& objectName, const QString& hint, QStyle:
 }
 
 ui::FlatButton* toolButton(const QString& objectName, const QString& caption, const QString& hint, const QIcon& image,
-                           QWidget* parent)
-{
+                           QWidget* parent) {
     auto* button = new ui::FlatButton(caption, hint, parent);
     button->setObjectName(objectName);
     button->setIcon(image);
@@ -80,9 +81,7 @@ ui::FlatButton* toolButton(const QString& objectName, const QString& caption, co
 
 } // namespace
 
-TF_Preview::TF_Preview(QWidget* parent)
-    : QDialog(parent)
-{
+TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("F_Preview"));
     setWindowTitle(QString::fromUtf8("Visualização"));
     resize(979, 692);
@@ -101,7 +100,6 @@ TF_Preview::TF_Preview(QWidget* parent)
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFixedHeight(15);
     auto* statusLayout = new QHBoxLayout(Panel1);
     statusLayout->setContentsMargins(4, 0, 4, 0);
     L_Status = new QLabel(QStringLiteral("..."), Panel1);
@@ -109,6 +107,8 @@ TF_Preview::TF_Preview(QWidget* parent)
     QFont statusFont = L_Status->font();
     statusFont.setBold(true);
     L_Status->setFont(statusFont);
+    // Tall enough for the status font's descenders.
+    Panel1->setFixedHeight(std::max(15, QFontMetrics(statusFont).height() + 1));
     QPalette statusPalette = L_Status->palette();
     statusPalette.setColor(QPalette::WindowText, Qt::black);
     L_Status->setPalette(statusPalette);
@@ -121,34 +121,41 @@ TF_Preview::TF_Preview(QWidget* parent)
     NumEdit1->setFocus();
 }
 
-QFrame* TF_Preview::buildToolBar()
-{
+QFrame* TF_Preview::buildToolBar() {
     ToolBar1 = new QFrame(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setFixedHeight(55);
-    ToolBar1->setStyleSheet(QStringLiteral("QFrame#ToolBar1 { border-bottom: 1px solid palette(mid); }"));
-    auto* bar = new QHBoxLayout(ToolBar1);
-    bar->setContentsMargins(0, 2, 0, 3);
+    auto* column = new QVBoxLayout(ToolBar1);
+    column->setContentsMargins(0, 2, 0, 0);
+    column->setSpacing(1);
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(0, 0, 0, 0);
     bar->setSpacing(0);
+    column->addLayout(bar, 1);
+    // The bar's bottom edge: a shadow line over a light one.
+    auto* edge = new QFrame(ToolBar1);
+    edge->setObjectName(QStringLiteral("ToolBar1Edge"));
+    edge->setFrameShape(QFrame::HLine);
+    edge->setFrameShadow(QFrame::Sunken);
+    edge->setFixedHeight(2);
+    column->addWidget(edge);
 
     B_Sair = toolButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"), QStringLiteral("Fechar a janela"),
                         style()->standardIcon(QStyle::SP_DialogCloseButton), ToolBar1);
-    B_Imprime = toolButton(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
-                           QString::fromUtf8("Imprimir o relatório"),
-                           QIcon::fromTheme(QStringLiteral("document-print"),
-                                            style()->standardIcon(QStyle::SP_FileIcon)),
-                           ToolBar1);
+    B_Imprime = toolButton(
+        QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"), QString::fromUtf8("Imprimir o relatório"),
+        QIcon::fromTheme(QStringLiteral("document-print"), style()->standardIcon(QStyle::SP_FileIcon)), ToolBar1);
     ToolButton7 = new QWidget(ToolBar1);
     ToolButton7->setObjectName(QStringLiteral("ToolButton7"));
     ToolButton7->setFixedWidth(8);
 
     Panel4 = new QFrame(ToolBar1);
     Panel4->setObjectName(QStringLiteral("Panel4"));
-    Panel4->setFixedSize(543, 50);
     Panel2 = buildPagingGroup(Panel4);
     Panel2->move(0, 0);
     Panel3 = buildZoomGroup(Panel4);
     Panel3->move(Panel2->width() + 4, 0);
+    Panel4->setFixedSize(std::max(543, Panel3->geometry().right() + 1), 50);
 
     bar->addWidget(B_Sair);
     bar->addWidget(B_Imprime);
@@ -158,9 +165,15 @@ QFrame* TF_Preview::buildToolBar()
     return ToolBar1;
 }
 
-QFrame* TF_Preview::buildPagingGroup(QWidget* parent)
-{
-    QFrame* panel = loweredPanel(QStringLiteral("Panel2"), parent, QSize(155, 49));
+QFrame* TF_Preview::buildPagingGroup(QWidget* parent) {
+    QFont pageFont = parent->font();
+    pageFont.setBold(true);
+    pageFont.setPointSize(10);
+    // The page field does not scroll: it is wide enough for five-digit page numbers and their separator.
+    const int fieldWidth = std::max(34, QFontMetrics(pageFont).horizontalAdvance(QStringLiteral("99.999")) + 14);
+    const int afterField = 61 + fieldWidth + 3;
+
+    QFrame* panel = loweredPanel(QStringLiteral("Panel2"), parent, QSize(afterField + 57, 49));
     Label2 = groupTitle(QStringLiteral("Label2"), QString::fromUtf8("Paginação"), panel);
     SpeedButton3 = speedButton(QStringLiteral("SpeedButton3"), QString::fromUtf8("Primeira página"),
                                QStyle::SP_MediaSkipBackward, panel, 7);
@@ -174,21 +187,19 @@ QFrame* TF_Preview::buildPagingGroup(QWidget* parent)
     NumEdit1->setDecimals(0);
     NumEdit1->setShowSeparator(true);
     NumEdit1->setValue(1);
-    QFont pageFont = NumEdit1->font();
-    pageFont.setBold(true);
-    pageFont.setPointSize(10);
     NumEdit1->setFont(pageFont);
-    NumEdit1->setGeometry(61, 21, 34, 24);
+    NumEdit1->setGeometry(61, 21, fieldWidth, 24);
+    // A right click on the field opens the window's menu, not the field's own edit menu.
+    NumEdit1->setContextMenuPolicy(Qt::NoContextMenu);
 
     SpeedButton5 = speedButton(QStringLiteral("SpeedButton5"), QString::fromUtf8("Próxima página"),
-                               QStyle::SP_ArrowRight, panel, 98);
+                               QStyle::SP_ArrowRight, panel, afterField);
     SpeedButton6 = speedButton(QStringLiteral("SpeedButton6"), QString::fromUtf8("Última página"),
-                               QStyle::SP_MediaSkipForward, panel, 125);
+                               QStyle::SP_MediaSkipForward, panel, afterField + 27);
     return panel;
 }
 
-QFrame* TF_Preview::buildZoomGroup(QWidget* parent)
-{
+QFrame* TF_Preview::buildZoomGroup(QWidget* parent) {
     QFrame* panel = loweredPanel(QStringLiteral("Panel3"), parent, QSize(138, 49));
     Label3 = groupTitle(QStringLiteral("Label3"), QStringLiteral("Zoom"), panel);
     AdrockComboBox1 = new QComboBox(panel);
@@ -198,15 +209,17 @@ QFrame* TF_Preview::buildZoomGroup(QWidget* parent)
                                QStringLiteral("Tamanho Normal"), QStringLiteral("10%"), QStringLiteral("25%"),
                                QStringLiteral("50%"), QStringLiteral("75%"), QStringLiteral("100%"),
                                QStringLiteral("150%")});
-    AdrockComboBox1->setGeometry(7, 20, 124, 24);
+    // Wide enough for its longest item.
+    AdrockComboBox1->setGeometry(7, 20, std::max(124, AdrockComboBox1->sizeHint().width()), 24);
+    panel->setFixedWidth(AdrockComboBox1->geometry().right() + 8);
     return panel;
 }
 
-void TF_Preview::buildPopupMenu()
-{
+void TF_Preview::buildPopupMenu() {
     PopupMenu1 = new ui::PopupMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Imprime1 = PopupMenu1->addItem(QStringLiteral("Imprime1"), QStringLiteral("Imprime"), QKeySequence(Qt::CTRL | Qt::Key_P));
+    Imprime1 =
+        PopupMenu1->addItem(QStringLiteral("Imprime1"), QStringLiteral("Imprime"), QKeySequence(Qt::CTRL | Qt::Key_P));
     N1 = PopupMenu1->addSeparator();
     N1->setObjectName(QStringLiteral("N1"));
     Irparapgina1 = PopupMenu1->addItem(QStringLiteral("Irparapgina1"), QString::fromUtf8("Ir para página ..."),
@@ -217,8 +230,7 @@ void TF_Preview::buildPopupMenu()
     Sair1 = PopupMenu1->addItem(QStringLiteral("Sair1"), QStringLiteral("Sair"), QKeySequence(Qt::Key_Escape));
 }
 
-void TF_Preview::connectHandlers()
-{
+void TF_Preview::connectHandlers() {
     // The focus entry is watched here rather than through the field's own enter event, which
     // leaves out an entry that comes with the window's activation: possibly the very one that opens it.
     NumEdit1->installEventFilter(this);
@@ -239,29 +251,25 @@ void TF_Preview::connectHandlers()
     ui::connectGuarded(Sair1, &QAction::triggered, this, &TF_Preview::Sair1Click);
 }
 
-void TF_Preview::Execute(report::Report* Report)
-{
+void TF_Preview::Execute(report::Report* Report) {
     ppViewer1->setReport(Report);
     setWindowState(windowState() | Qt::WindowMaximized);
     ui::showModal(*this);
 }
 
-void TF_Preview::showEvent(QShowEvent* event)
-{
+void TF_Preview::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!event->spontaneous())
         ui::guarded([this] { FormShow(); });
 }
 
-void TF_Preview::FormShow()
-{
+void TF_Preview::FormShow() {
     Executed = false;
     enteredThisShowing_ = false;
     AdrockComboBox1->setCurrentIndex(0);
 }
 
-bool TF_Preview::isMenuShortcut(const QKeyEvent& key) const
-{
+bool TF_Preview::isMenuShortcut(const QKeyEvent& key) const {
     const QKeySequence pressed(key.keyCombination());
     for (const QAction* item : {Imprime1, Irparapgina1, Zoom1, Sair1})
         if (item->shortcut() == pressed)
@@ -269,8 +277,7 @@ bool TF_Preview::isMenuShortcut(const QKeyEvent& key) const
     return false;
 }
 
-bool TF_Preview::eventFilter(QObject* watched, QEvent* event)
-{
+bool TF_Preview::eventFilter(QObject* watched, QEvent* event) {
     if (watched != NumEdit1)
         return QDialog::eventFilter(watched, event);
     switch (event->type()) {
@@ -303,27 +310,53 @@ bool TF_Preview::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TF_Preview::NumEdit1Enter()
-{
-    if (Executed)
+void TF_Preview::NumEdit1Enter() {
+    if (Executed || generating_)
         return;
+    generating_ = true;
+    const auto done = qScopeGuard([this] { generating_ = false; });
+    // The generation keeps the event loop busy: the window gets on the screen and paints itself
+    // first, so that it and the status of the generation show while the pages are made.
+    waitUntilOnScreen();
+    if (!isVisible())
+        return;
+    repaint();
     ppViewer1->report()->printToDevices();
     Executed = true;
 }
 
-void TF_Preview::NumEdit1Exit()
-{
+void TF_Preview::waitUntilOnScreen() {
+    QWindow* handle = windowHandle();
+    const QDeadlineTimer deadline(2000);
+    const auto onScreen = [&] {
+        return !handle || !isVisible() || testAttribute(Qt::WA_DontShowOnScreen) || handle->isExposed() ||
+               deadline.hasExpired();
+    };
+    if (onScreen())
+        return;
+    // The window system's answer to the showing; the user's input waits until the pages exist.
+    QEventLoop loop;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (onScreen())
+            loop.quit();
+    });
+    poll.start(5);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TF_Preview::NumEdit1Exit() {
     const QString typed = QString::number(double(NumEdit1->Value()), 'f', 0);
     ppViewer1->gotoPage(typed.toInt());
 }
 
-void TF_Preview::NumEdit1KeyDown(int Key, Qt::KeyboardModifiers Shift)
-{
+void TF_Preview::NumEdit1KeyDown(int Key, Qt::KeyboardModifiers Shift) {
     report::ScrollBox& box = ppViewer1->scrollBox();
     const int position = box.position(Qt::Vertical);
     const int increment = box.increment(Qt::Vertical);
     const auto bottom = [&box] { return box.range(Qt::Vertical) - box.clientHeight(); };
-    const Qt::KeyboardModifiers held = Shift & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+    const Qt::KeyboardModifiers held =
+        Shift & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
     const bool ctrlAlone = held == Qt::ControlModifier;
     switch (Key) {
     case Qt::Key_Return:
@@ -375,41 +408,37 @@ void TF_Preview::NumEdit1KeyDown(int Key, Qt::KeyboardModifiers Shift)
     }
 }
 
-void TF_Preview::ppViewer1PageChange()
-{
+void TF_Preview::ppViewer1PageChange() {
     NumEdit1->setValue(ppViewer1->absolutePageNo());
 }
 
-void TF_Preview::ppViewer1StatusChange()
-{
+void TF_Preview::ppViewer1StatusChange() {
     L_Status->setText(ppViewer1->status());
-    // Generation runs without returning to the event loop; the status must show as it goes.
-    if (L_Status->isVisible())
+    // Generation runs without returning to the event loop, so the status is painted as it goes; a
+    // few times a second is enough to follow it and keeps the painting out of the generation's time.
+    if (L_Status->isVisible() && (!statusPainted_.isValid() || statusPainted_.hasExpired(statusPaintInterval))) {
         L_Status->repaint();
+        statusPainted_.start();
+    }
 }
 
-void TF_Preview::SpeedButton3Click()
-{
+void TF_Preview::SpeedButton3Click() {
     ppViewer1->firstPage();
 }
 
-void TF_Preview::SpeedButton4Click()
-{
+void TF_Preview::SpeedButton4Click() {
     ppViewer1->priorPage();
 }
 
-void TF_Preview::SpeedButton5Click()
-{
+void TF_Preview::SpeedButton5Click() {
     ppViewer1->nextPage();
 }
 
-void TF_Preview::SpeedButton6Click()
-{
+void TF_Preview::SpeedButton6Click() {
     ppViewer1->lastPage();
 }
 
-void TF_Preview::AdrockComboBox1Change()
-{
+void TF_Preview::AdrockComboBox1Change() {
     const QString item = AdrockComboBox1->currentText();
     if (item == QString::fromUtf8("Largura da Página")) {
         ppViewer1->setZoomSetting(report::zsPageWidth);
@@ -423,32 +452,26 @@ void TF_Preview::AdrockComboBox1Change()
     NumEdit1->setFocus(Qt::OtherFocusReason);
 }
 
-void TF_Preview::B_ImprimeClick()
-{
+void TF_Preview::B_ImprimeClick() {
     ppViewer1->print();
 }
 
-void TF_Preview::B_SairClick()
-{
+void TF_Preview::B_SairClick() {
     close();
 }
 
-void TF_Preview::Imprime1Click()
-{
+void TF_Preview::Imprime1Click() {
     B_Imprime->click();
 }
 
-void TF_Preview::Irparapgina1Click()
-{
+void TF_Preview::Irparapgina1Click() {
     NumEdit1->setFocus(Qt::ShortcutFocusReason);
 }
 
-void TF_Preview::Zoom1Click()
-{
+void TF_Preview::Zoom1Click() {
     AdrockComboBox1->setFocus(Qt::ShortcutFocusReason);
 }
 
-void TF_Preview::Sair1Click()
-{
+void TF_Preview::Sair1Click() {
     B_Sair->click();
 }

@@ -4,6 +4,7 @@
 // is generated once per showing, the first time the page field receives the focus.
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QPointer>
 
 class QAction;
@@ -88,9 +89,13 @@ private:
     void buildPopupMenu();
     void connectHandlers();
     bool isMenuShortcut(const QKeyEvent& key) const;
+    void waitUntilOnScreen();
 
     bool Executed = false;
     bool enteredThisShowing_ = false;
+    bool generating_ = false;
+    static constexpr int statusPaintInterval = 40; // ms
+    QElapsedTimer statusPainted_;
 };
 
 // The preview window being shown, set by whoever creates it.

@@ -14,44 +14,36 @@ namespace {
 constexpr int lineIncrement = 20;
 }
 
-int ScrollBox::clientHeight() const
-{
+int ScrollBox::clientHeight() const {
     return viewer_.viewport()->height();
 }
 
-int ScrollBox::clientWidth() const
-{
+int ScrollBox::clientWidth() const {
     return viewer_.viewport()->width();
 }
 
-static QScrollBar* barOf(ReportViewer& viewer, Qt::Orientation orientation)
-{
+static QScrollBar* barOf(ReportViewer& viewer, Qt::Orientation orientation) {
     return orientation == Qt::Vertical ? viewer.verticalScrollBar() : viewer.horizontalScrollBar();
 }
 
-int ScrollBox::position(Qt::Orientation orientation) const
-{
+int ScrollBox::position(Qt::Orientation orientation) const {
     return barOf(viewer_, orientation)->value();
 }
 
-void ScrollBox::setPosition(Qt::Orientation orientation, int position)
-{
+void ScrollBox::setPosition(Qt::Orientation orientation, int position) {
     barOf(viewer_, orientation)->setValue(position);
 }
 
-int ScrollBox::range(Qt::Orientation orientation) const
-{
+int ScrollBox::range(Qt::Orientation orientation) const {
     const QScrollBar* bar = barOf(viewer_, orientation);
     return bar->maximum() + bar->pageStep();
 }
 
-int ScrollBox::increment(Qt::Orientation orientation) const
-{
+int ScrollBox::increment(Qt::Orientation orientation) const {
     return barOf(viewer_, orientation)->singleStep();
 }
 
-ReportViewer::ReportViewer(QWidget* parent) : QAbstractScrollArea(parent)
-{
+ReportViewer::ReportViewer(QWidget* parent) : QAbstractScrollArea(parent) {
     setFrameShape(QFrame::NoFrame);
     viewport()->setBackgroundRole(QPalette::Dark);
     viewport()->setAutoFillBackground(true);
@@ -62,8 +54,7 @@ ReportViewer::ReportViewer(QWidget* parent) : QAbstractScrollArea(parent)
 
 ReportViewer::~ReportViewer() = default;
 
-void ReportViewer::setReport(Report* report)
-{
+void ReportViewer::setReport(Report* report) {
     disconnect(pagesConnection_);
     disconnect(statusConnection_);
     report_ = report;
@@ -78,53 +69,49 @@ void ReportViewer::setReport(Report* report)
     viewport()->update();
 }
 
-int ReportViewer::pageCount() const
-{
+int ReportViewer::pageCount() const {
     return pages_ ? int(pages_->size()) : 0;
 }
 
-void ReportViewer::onPagesGenerated()
-{
+void ReportViewer::onPagesGenerated() {
     pages_ = report_->sharedPages();
     pageNo_ = 0;
     showPage(1);
 }
 
-void ReportViewer::setStatus(const QString& status)
-{
+void ReportViewer::setStatus(const QString& status) {
     if (status == status_)
         return;
     status_ = status;
     emit statusChange();
 }
 
-void ReportViewer::firstPage()
-{
+void ReportViewer::showPageStatus() {
+    if (pageCount() > 0)
+        setStatus(QStringLiteral("Página %1 de %2").arg(pageNo_).arg(pageCount()));
+}
+
+void ReportViewer::firstPage() {
     showPage(1);
 }
 
-void ReportViewer::priorPage()
-{
+void ReportViewer::priorPage() {
     showPage(pageNo_ - 1);
 }
 
-void ReportViewer::nextPage()
-{
+void ReportViewer::nextPage() {
     showPage(pageNo_ + 1);
 }
 
-void ReportViewer::lastPage()
-{
+void ReportViewer::lastPage() {
     showPage(pageCount());
 }
 
-void ReportViewer::gotoPage(int pageNo)
-{
+void ReportViewer::gotoPage(int pageNo) {
     showPage(pageNo);
 }
 
-void ReportViewer::showPage(int requested)
-{
+void ReportViewer::showPage(int requested) {
     if (pageCount() == 0)
         return;
     const int pageNo = std::clamp(requested, 1, pageCount());
@@ -135,15 +122,14 @@ void ReportViewer::showPage(int requested)
         updateGeometry();
         viewport()->update();
     }
-    setStatus(QStringLiteral("Página %1 de %2").arg(pageNo_).arg(pageCount()));
+    showPageStatus();
     // A request outside the report also reports the page kept, so a page field showing the
     // request is put right.
     if (changed || requested != pageNo)
         emit pageChange();
 }
 
-void ReportViewer::setZoomPercentage(int percentage)
-{
+void ReportViewer::setZoomPercentage(int percentage) {
     zoomPercentage_ = std::max(1, percentage);
     zoomSetting_ = zsPercentage;
     pageCache_ = QPixmap();
@@ -151,26 +137,22 @@ void ReportViewer::setZoomPercentage(int percentage)
     viewport()->update();
 }
 
-void ReportViewer::setZoomSetting(ZoomSetting setting)
-{
+void ReportViewer::setZoomSetting(ZoomSetting setting) {
     zoomSetting_ = setting;
     pageCache_ = QPixmap();
     updateGeometry();
     viewport()->update();
 }
 
-double ReportViewer::screenPxPerMm() const
-{
+double ReportViewer::screenPxPerMm() const {
     return logicalDpiX() / 25.4;
 }
 
-static QSizeF paperOf(const Report* report)
-{
+static QSizeF paperOf(const Report* report) {
     return report ? report->pageSetup().paperMm : QSizeF(210, 297);
 }
 
-double ReportViewer::effectiveZoom() const
-{
+double ReportViewer::effectiveZoom() const {
     const QSizeF paper = paperOf(report_);
     const double natural = screenPxPerMm();
     const double widthFit = (viewport()->width() - 2.0 * deadSpace) / (paper.width() * natural);
@@ -183,15 +165,13 @@ double ReportViewer::effectiveZoom() const
     return std::max(zoom, 0.01) * 100.0;
 }
 
-QSize ReportViewer::pageSizePx() const
-{
+QSize ReportViewer::pageSizePx() const {
     const QSizeF paper = paperOf(report_);
     const double pxPerMm = screenPxPerMm() * effectiveZoom() / 100.0;
     return QSize(int(paper.width() * pxPerMm + 0.5), int(paper.height() * pxPerMm + 0.5));
 }
 
-void ReportViewer::updateGeometry()
-{
+void ReportViewer::updateGeometry() {
     const QSize content = pageSizePx() + QSize(2 * deadSpace, 2 * deadSpace);
     const QSize view = viewport()->size();
     horizontalScrollBar()->setRange(0, std::max(0, content.width() - view.width()));
@@ -200,16 +180,14 @@ void ReportViewer::updateGeometry()
     verticalScrollBar()->setPageStep(view.height());
 }
 
-void ReportViewer::resizeEvent(QResizeEvent* event)
-{
+void ReportViewer::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     if (zoomSetting_ != zsPercentage)
         pageCache_ = QPixmap();
     updateGeometry();
 }
 
-void ReportViewer::paintEvent(QPaintEvent* event)
-{
+void ReportViewer::paintEvent(QPaintEvent* event) {
     if (pageNo_ < 1 || pageNo_ > pageCount())
         return;
     const QSize pageSize = pageSizePx();
@@ -222,7 +200,8 @@ void ReportViewer::paintEvent(QPaintEvent* event)
         return;
     if (pageCache_.size() != pageSize) {
         pageCache_ = QPixmap(pageSize);
-        pageCache_.fill(palette().color(QPalette::Window));
+        // Paper is white whatever the desktop's colours.
+        pageCache_.fill(Qt::white);
         QPainter cachePainter(&pageCache_);
         painter_.paint(cachePainter, (*pages_)[std::size_t(pageNo_ - 1)], screenPxPerMm() * effectiveZoom() / 100.0);
     }
@@ -230,16 +209,19 @@ void ReportViewer::paintEvent(QPaintEvent* event)
     painter.drawPixmap(pageRect.topLeft(), pageCache_);
 }
 
-void ReportViewer::print()
-{
+void ReportViewer::print() {
     if (!report_)
         return;
-    const QString device = report_->deviceType();
-    struct RestoreDevice {
-        Report* report;
+    // The print's own generation reports its pages here; afterwards the status is the page shown again.
+    struct Restore {
+        ReportViewer& viewer;
         QString device;
-        ~RestoreDevice() { report->setDeviceType(device); }
-    } restore{report_, device};
+        ~Restore() {
+            if (viewer.report_)
+                viewer.report_->setDeviceType(device);
+            viewer.showPageStatus();
+        }
+    } restore{*this, report_->deviceType()};
     report_->setDeviceType(QStringLiteral("Printer"));
     report_->print();
 }

@@ -82,6 +82,8 @@ protected:
 private:
     void onPagesGenerated();
     void setStatus(const QString& status);
+    // "Página N de M" for the page shown.
+    void showPageStatus();
     void showPage(int requested);
     void updateGeometry();
     QSize pageSizePx() const;

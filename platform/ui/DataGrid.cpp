@@ -92,9 +92,15 @@ std::vector<db::Bookmark> DataGrid::selectedRows() const {
     if (!multiSelect_ || !query || !query->active() || query->isEmpty())
         return rows;
     const quint64 cursor = query->getBookmark().cursor;
-    for (const QModelIndex& index : selectionModel()->selectedRows())
-        rows.push_back(db::Bookmark{index.row(), cursor});
-    std::sort(rows.begin(), rows.end(), [](const db::Bookmark& a, const db::Bookmark& b) { return a.row < b.row; });
+    // Rows are selected whole, so the ranges name them; QItemSelectionModel::selectedRows would
+    // build a persistent index for every row, which costs seconds on a large "select all".
+    for (const QItemSelectionRange& range : selectionModel()->selection())
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows.push_back(db::Bookmark{row, cursor});
+    const auto byRow = [](const db::Bookmark& a, const db::Bookmark& b) { return a.row < b.row; };
+    const auto sameRow = [](const db::Bookmark& a, const db::Bookmark& b) { return a.row == b.row; };
+    std::sort(rows.begin(), rows.end(), byRow);
+    rows.erase(std::unique(rows.begin(), rows.end(), sameRow), rows.end());
     return rows;
 }
 

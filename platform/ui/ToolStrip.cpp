@@ -10,6 +10,8 @@ namespace ui {
 namespace {
 
 void paintWhite(QWidget& widget) {
+    // A widget without a role of its own fills with its parent's, which on a form is the button face.
+    widget.setBackgroundRole(QPalette::Window);
     widget.setAutoFillBackground(true);
     QPalette palette = widget.palette();
     palette.setColor(QPalette::Window, Qt::white);

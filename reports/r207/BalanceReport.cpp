@@ -3,6 +3,7 @@
 #include "data/RotinasBanco.h"
 #include "db/DataSource.h"
 #include "db/Query.h"
+#include "report/TextMeasurer.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -86,6 +87,29 @@ const Column columns[] = {
     {"Saldo", "APRODUZIR", 182.6, 14.3, TextAlign::Right, "#,##0.000", Kind::Text, false},
 };
 
+// Fixed captions size themselves to their text, as the engine's labels do by default: the box
+// grows from the edge its alignment keeps, so a caption a little wider than its design box is
+// never cut.
+void fitCaptions(const report::Band& band, const report::TextMeasurer& measurer) {
+    for (const auto& element : band.elements()) {
+        auto* label = dynamic_cast<report::Label*>(element.get());
+        if (!label || label->caption().isEmpty())
+            continue;
+        QRectF box = label->geometry();
+        const double width = measurer.width(label->font(), label->caption());
+        if (width <= box.width())
+            continue;
+        const double growth = width - box.width();
+        if (label->alignment() == TextAlign::Right)
+            box.setLeft(box.left() - growth);
+        else if (label->alignment() == TextAlign::Center)
+            box.adjust(-growth / 2, 0, growth / 2, 0);
+        else
+            box.setWidth(width);
+        label->setGeometry(box);
+    }
+}
+
 } // namespace
 
 QString documentoOrigemCaption(const QString& tipo, const QString& numero) {
@@ -111,6 +135,9 @@ BalanceReport::BalanceReport(db::DataSource* source) : ppDBPipeline1(source) {
     buildDetail();
     buildSummary();
     buildPageFooter();
+    const report::TextMeasurer measurer;
+    for (const report::Band* band : {ppHeaderBand1, ppSummaryBand1, ppFooterBand1})
+        fitCaptions(*band, measurer);
 }
 
 void BalanceReport::buildPageHeader() {

@@ -5,6 +5,8 @@
 // issuing user, print time and page in the footer. The form fills the header and chooses the group
 // footers from its report events through fillHeader and showGroupFooters.
 
+// QueryPipeline keeps a guarded pointer to its data source, which needs the complete type.
+#include "db/DataSource.h"
 #include "report/GraphicElements.h"
 #include "report/QueryPipeline.h"
 #include "report/Report.h"
@@ -13,10 +15,6 @@
 #include <QString>
 
 #include <vector>
-
-namespace db {
-class DataSource;
-}
 
 // What the page header shows of the parameters, as the form's controls show them.
 struct BalanceReportHeader {

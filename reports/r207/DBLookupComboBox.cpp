@@ -3,7 +3,8 @@
 #include "db/DataSource.h"
 
 DBLookupComboBox::DBLookupComboBox(QWidget* parent) : QComboBox(parent) {
-    connect(this, qOverload<int>(&QComboBox::activated), this, &DBLookupComboBox::moveQueryTo);
+    // Any change of the choice, by the user or by code, moves the query along.
+    connect(this, &QComboBox::currentIndexChanged, this, &DBLookupComboBox::moveQueryTo);
 }
 
 void DBLookupComboBox::setListSource(db::DataSource* source) {

@@ -24,6 +24,7 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 
 QPointer<TF_RRelatorioSaldoEstoqueV2> F_RRelatorioSaldoEstoqueV2;
@@ -49,9 +50,16 @@ constexpr int rowHeight = 21;
 QLabel* labelFor(QWidget* control, const QString& text, QWidget* form) {
     auto* label = new QLabel(text, form);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    const int width = label->sizeHint().width();
-    label->setGeometry(labelRight - width, control->y(), width, rowHeight);
     label->setBuddy(control);
+    const int width = label->sizeHint().width();
+    if (width <= labelRight) {
+        label->setGeometry(labelRight - width, control->y(), width, rowHeight);
+        return label;
+    }
+    // A font wider than the design's breaks the caption rather than cut it at the form's edge.
+    label->setWordWrap(true);
+    const int height = std::max(rowHeight, label->heightForWidth(labelRight));
+    label->setGeometry(0, control->y() + (rowHeight - height) / 2, labelRight, height);
     return label;
 }
 
@@ -93,6 +101,10 @@ TF_RRelatorioSaldoEstoqueV2::TF_RRelatorioSaldoEstoqueV2(QWidget* owner)
     RB_Relatorio->setBeforePrint([this] { RB_RelatorioBeforePrint(); });
     layout_->ppGroupFooterBand2->setBeforePrint([this] { ppGroupFooterBand2BeforePrint(); });
 
+    // The design's sizes are those of an 8-point dialog font; larger fonts would not fit the labels.
+    QFont designFont = font();
+    designFont.setPointSize(8);
+    setFont(designFont);
     buildControls();
     bindClick(B_Visualiza, [this](QObject* Sender) { B_ImprimeClick(Sender); });
     bindClick(B_Imprime, [this](QObject* Sender) { B_ImprimeClick(Sender); });

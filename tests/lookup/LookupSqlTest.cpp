@@ -8,6 +8,7 @@
 #include "lookup/LookupSql.h"
 
 #include <QGuiApplication>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -184,6 +185,57 @@ TEST_F(LookupSqlTest, RejectedStatementLeavesTheNewLinesAClosedQueryAndTheDefaul
 
     EXPECT_THROW(AplicaOrdem(*query, QStringLiteral("NAO_EXISTE")), db::DatabaseError);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LookupSqlTest, TypedTextNeverBecomesStatementText) {
+    const QStringList before = sample.products();
+    const QStringList descriptions = {"Alcatra bovina", "Picanha bovina", "Costela D'AVILA", "Pão de alho", "cupim"};
+    const QStringList hostile = {
+        QStringLiteral("x' OR '1'='1"),
+        QStringLiteral("'; DELETE FROM DEMO.PRODUTOS; --"),
+        QStringLiteral("') UNION SELECT CODIGO, CODIGO FROM DEMO.PRODUTOS --"),
+        QStringLiteral("-- the rest is a comment"),
+        QStringLiteral("/* opens a comment"),
+        QStringLiteral("closes one */"),
+        QStringLiteral(":name"),
+        QStringLiteral(":1 ::2"),
+        QStringLiteral("a(+)"),
+        QStringLiteral(";"),
+        QStringLiteral("\"DESCRICAO\""),
+        QStringLiteral("'"),
+        QStringLiteral("''"),
+        QStringLiteral("\\'"),
+        QStringLiteral("\x01\x02 a\tb\x7f \x1f"),
+        QStringLiteral("line\nbreak"),
+        QStringLiteral("nul") + QChar(0) + QStringLiteral("inside"),
+        QStringLiteral("D'AVILA"),
+        QStringLiteral("   "),
+        QString(20000, QLatin1Char('\'')),
+        QStringLiteral("x").repeated(100000),
+    };
+    MontaSQLPesquisa(*query, statement, QStringLiteral("CODIGO"));
+    for (const QString& text : hostile) {
+        SCOPED_TRACE(text.left(60).toStdString());
+        QString kept = text;
+        kept.remove(QRegularExpression(QStringLiteral("^[\\x00-\\x20]+|[\\x00-\\x20]+$"))).remove(QChar(0));
+        QString literal = kept;
+        literal.replace(QLatin1Char('\''), QLatin1String("''"));
+        ASSERT_NO_THROW(
+            AplicaFiltro(*query, QStringLiteral("DESCRICAO"), QStringLiteral("Contendo"), text, LetterCase::Exact));
+        EXPECT_EQ(query->sql().strings(),
+                  wrapped({QStringLiteral("/* Clausula WHERE */"), "WHERE \"DESCRICAO\" LIKE '%" + literal + "%' ",
+                           QStringLiteral("/* Clausula ORDER BY */"), QStringLiteral("ORDER BY \"CODIGO\"")}));
+        EXPECT_EQ(query->params().count(), 0);
+        int expected = 0;
+        for (const QString& description : descriptions)
+            expected += description.contains(kept) ? 1 : 0;
+        EXPECT_EQ(rowsOf(*query).size(), expected);
+    }
+    EXPECT_EQ(sample.products(), before);
 }
 
 } // namespace

@@ -8,11 +8,14 @@
 #include "ui/Guard.h"
 #include "ui/PopupMenu.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -37,8 +40,7 @@ private:
 
 class Preview : public ::testing::Test {
 protected:
-    Preview()
-    {
+    Preview() {
         report.setPipeline(&pipeline);
         report.detail().setHeight(4.5);
         report.detail().add<report::DBText>(QRectF(0, 0, 60, 4.5), "LINHA");
@@ -46,8 +48,7 @@ protected:
     }
 
     // Opens the window through Execute and runs the step while it is shown; closes it after if needed.
-    void execute(const std::function<void(TF_Preview&)>& step)
-    {
+    void execute(const std::function<void(TF_Preview&)>& step) {
         responder.onNextDialog([&](QDialog& dialog) {
             auto& form = static_cast<TF_Preview&>(dialog);
             step(form);
@@ -57,8 +58,7 @@ protected:
         preview.Execute(&report);
     }
 
-    static void key(TF_Preview& form, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
+    static void key(TF_Preview& form, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(form.NumEdit1, Qt::Key(key), modifiers);
     }
 
@@ -69,8 +69,7 @@ protected:
     TF_Preview preview;
 };
 
-TEST_F(Preview, OpeningGeneratesTheReportOnceAndShowsTheFirstPage)
-{
+TEST_F(Preview, OpeningGeneratesTheReportOnceAndShowsTheFirstPage) {
     execute([&](TF_Preview& form) {
         EXPECT_EQ(generations, 1);
         EXPECT_TRUE(form.NumEdit1->hasFocus());
@@ -99,17 +98,50 @@ TEST_F(Preview, OpeningGeneratesTheReportOnceAndShowsTheFirstPage)
     execute([&](TF_Preview&) { EXPECT_EQ(generations, 2); });
 }
 
-TEST_F(Preview, TheZoomListSetsTheViewerByItemText)
-{
+TEST_F(Preview, TheWindowIsOnTheScreenWhileThePagesAreMade) {
+    bool exposed = false;
+    QString shownStatus;
+    QObject::connect(preview.ppViewer1, &report::ReportViewer::statusChange, &preview, [&] {
+        if (!shownStatus.isEmpty())
+            return;
+        exposed = preview.windowHandle() && preview.windowHandle()->isExposed();
+        shownStatus = preview.L_Status->text();
+    });
+    execute([&](TF_Preview&) {});
+    EXPECT_TRUE(exposed);
+    EXPECT_EQ(shownStatus, QString::fromUtf8("Gerando página 1..."));
+}
+
+TEST_F(Preview, TextsFitTheirControls) {
+    execute([&](TF_Preview& form) {
+        // The page field does not scroll: it takes only the digits it can show.
+        form.NumEdit1->selectAll();
+        QTest::keyClicks(form.NumEdit1, "12345");
+        EXPECT_EQ(form.NumEdit1->Value(), 12345);
+        EXPECT_GE(form.AdrockComboBox1->width(), form.AdrockComboBox1->sizeHint().width());
+        EXPECT_GE(form.L_Status->height(), form.L_Status->fontMetrics().height());
+    });
+}
+
+TEST_F(Preview, ARightClickOnThePageFieldOpensTheWindowsMenu) {
+    execute([&](TF_Preview& form) {
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), form.NumEdit1->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(form.NumEdit1, &click);
+        EXPECT_EQ(QApplication::activePopupWidget(), form.PopupMenu1);
+        form.PopupMenu1->close();
+    });
+}
+
+TEST_F(Preview, TheZoomListSetsTheViewerByItemText) {
     struct Case {
         int item;
         report::ZoomSetting setting;
         int percentage;
     };
     const Case cases[] = {
-        {1, report::zsWholePage, 100},   {0, report::zsPageWidth, 100},   {2, report::zsPercentage, 100},
-        {3, report::zsPercentage, 10},   {4, report::zsPercentage, 25},   {5, report::zsPercentage, 50},
-        {6, report::zsPercentage, 75},   {7, report::zsPercentage, 100},  {8, report::zsPercentage, 150},
+        {1, report::zsWholePage, 100}, {0, report::zsPageWidth, 100},  {2, report::zsPercentage, 100},
+        {3, report::zsPercentage, 10}, {4, report::zsPercentage, 25},  {5, report::zsPercentage, 50},
+        {6, report::zsPercentage, 75}, {7, report::zsPercentage, 100}, {8, report::zsPercentage, 150},
     };
     execute([&](TF_Preview& form) {
         for (const Case& c : cases) {
@@ -125,8 +157,7 @@ TEST_F(Preview, TheZoomListSetsTheViewerByItemText)
     });
 }
 
-TEST_F(Preview, ThePageFieldKeysPageAndScroll)
-{
+TEST_F(Preview, ThePageFieldKeysPageAndScroll) {
     execute([&](TF_Preview& form) {
         form.ppViewer1->setZoomPercentage(150);
         report::ScrollBox& box = form.ppViewer1->scrollBox();
@@ -172,8 +203,7 @@ TEST_F(Preview, ThePageFieldKeysPageAndScroll)
     });
 }
 
-TEST_F(Preview, ATypedPageIsShownOnEnterAndOnLeavingTheField)
-{
+TEST_F(Preview, ATypedPageIsShownOnEnterAndOnLeavingTheField) {
     execute([&](TF_Preview& form) {
         QTest::keyClick(form.NumEdit1, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(form.NumEdit1, "3");
@@ -198,8 +228,7 @@ TEST_F(Preview, ATypedPageIsShownOnEnterAndOnLeavingTheField)
     });
 }
 
-TEST_F(Preview, EscClosesTheWindowFromAnyControl)
-{
+TEST_F(Preview, EscClosesTheWindowFromAnyControl) {
     for (bool fromZoomList : {false, true}) {
         bool closed = false;
         execute([&](TF_Preview& form) {
@@ -215,8 +244,7 @@ TEST_F(Preview, EscClosesTheWindowFromAnyControl)
     }
 }
 
-TEST_F(Preview, ThePopupMenuCarriesItsItemsAndShortcuts)
-{
+TEST_F(Preview, ThePopupMenuCarriesItsItemsAndShortcuts) {
     struct Item {
         QAction* action;
         const char* caption;
@@ -240,8 +268,7 @@ TEST_F(Preview, ThePopupMenuCarriesItsItemsAndShortcuts)
     EXPECT_EQ(actions[5], preview.Sair1);
 }
 
-TEST_F(Preview, PrintingFromThePreviewKeepsTheScreenDevice)
-{
+TEST_F(Preview, PrintingFromThePreviewKeepsTheScreenDevice) {
     QTemporaryDir dir;
     report.setShowPrintDialog(false);
     report.printer().setOutputFormat(QPrinter::PdfFormat);
@@ -252,11 +279,11 @@ TEST_F(Preview, PrintingFromThePreviewKeepsTheScreenDevice)
         EXPECT_EQ(report.deviceType(), "Screen");
         EXPECT_EQ(generations, 2); // the print is a generation of its own
         EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(form.L_Status->text(), QString::fromUtf8("Página 1 de 4"));
     });
 }
 
-TEST_F(Preview, EngineErrorsReachTheExceptionHandlerAndTheWindowStays)
-{
+TEST_F(Preview, EngineErrorsReachTheExceptionHandlerAndTheWindowStays) {
     QStringList errors;
     ui::setExceptionHandler([&](const std::exception& error) { errors << QString::fromUtf8(error.what()); });
     report.setPipeline(nullptr);

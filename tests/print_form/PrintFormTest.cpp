@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -109,6 +110,18 @@ TEST_F(PrintForm, LooksLikeAReportForm) {
     EXPECT_FALSE(form.B_Exportar->isVisible());
     EXPECT_FALSE(form.B_Envia->isVisible());
     EXPECT_EQ(form.B_Visualiza->toolTip(), QString::fromUtf8("Exibir o relatório em vídeo"));
+    // A white strip on the button face.
+    const QImage shown = form.grab().toImage();
+    EXPECT_EQ(shown.pixel(400, 2), qRgb(255, 255, 255));
+    EXPECT_EQ(shown.pixel(460, 180), form.palette().color(QPalette::Button).rgb());
+
+    // Centred on the screen, also when its owner is a hidden window.
+    QWidget owner;
+    owner.setAttribute(Qt::WA_DontShowOnScreen);
+    TF_Teste owned(&owner);
+    owned.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owned));
+    EXPECT_LE((owned.frameGeometry().center() - owned.screen()->availableGeometry().center()).manhattanLength(), 2);
 }
 
 TEST_F(PrintForm, ASecondClickWhileAnActionRunsIsRefused) {

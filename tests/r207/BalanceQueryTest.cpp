@@ -26,21 +26,7 @@ protected:
         query.sql().setStrings(balanceQueryLines());
     }
 
-    // Stages the filter's lists and runs the procedure as the form's action does.
-    void run(const BalanceFilter& filter) {
-        stage(1, filter.produtos);
-        stage(2, filter.sifs);
-        BalanceQueryParameters parameters;
-        parameters.codigoEmpresa = filter.empresa;
-        parameters.dataBase = filter.dataBase;
-        parameters.filtraProdutos = filter.produtos ? 1 : 0;
-        parameters.filtraSif = filter.sifs ? 1 : 0;
-        parameters.dataInicial = filter.dataInicial;
-        parameters.dataFinal = filter.dataFinal;
-        parameters.tipoDoc = filter.tipoDoc.value_or(QString());
-        parameters.numeroDoc = filter.numeroDoc.value_or(QString());
-        openBalanceQuery(query, parameters);
-    }
+    void run(const BalanceFilter& filter) { openBalance(query, filter); }
 
     void expectRows(const std::vector<BalanceRow>& expected) {
         std::vector<BalanceRow> actual;

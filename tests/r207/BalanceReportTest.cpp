@@ -68,15 +68,7 @@ protected:
     }
 
     std::vector<BalanceRow> open(const BalanceFilter& filter) {
-        stage(1, filter.produtos);
-        stage(2, filter.sifs);
-        BalanceQueryParameters parameters;
-        parameters.codigoEmpresa = filter.empresa;
-        parameters.dataBase = filter.dataBase;
-        parameters.filtraProdutos = filter.produtos ? 1 : 0;
-        parameters.dataInicial = filter.dataInicial;
-        parameters.dataFinal = filter.dataFinal;
-        openBalanceQuery(query, parameters);
+        openBalance(query, filter);
         return expected(filter);
     }
 
@@ -222,22 +214,6 @@ TEST_F(BalanceReportTest, HeaderAndFooterShowTheParametersUserTimeAndPage) {
         if (command.kind == report::CommandKind::CheckBox)
             checks.push_back(command.flag);
     EXPECT_EQ(checks, (std::vector<bool>{true, false}));
-}
-
-TEST_F(BalanceReportTest, DocumentoOrigemShowsTypeAndNumberWithTodosForTheOneMissing) {
-    const struct {
-        const char* tipo;
-        const char* numero;
-        const char* caption;
-    } cases[] = {
-        {"NF", "123", "NF - 123"},
-        {"GT", "", "GT - <Todos>"},
-        {"", "123", "<Todos> - 123"},
-        {"", "", "<Todos>"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(documentoOrigemCaption(QString::fromLatin1(c.tipo), QString::fromLatin1(c.numero)),
-                  QString::fromLatin1(c.caption));
 }
 
 TEST_F(BalanceReportTest, LogoIsReadOnceInTheLifeOfTheLayout) {

@@ -126,13 +126,28 @@ TEST_F(FormTest, OpensOnTheCurrentCompanyWithTheLastThirtyDays) {
     }
 }
 
-TEST_F(FormTest, ChoosingAnotherCompanyMovesTheCompanyList) {
-    const int other = form.DBLookupComboBox1->currentIndex() == 0 ? 1 : 0;
-    form.DBLookupComboBox1->setCurrentIndex(other);
-    emit form.DBLookupComboBox1->activated(other);
-    EXPECT_EQ(form.Q_Empresa->fieldByName(QStringLiteral("codigo_empresa")).value(),
-              form.DBLookupComboBox1->keyValue());
-    EXPECT_NE(form.DBLookupComboBox1->keyValue().toInt(), 1);
+TEST_F(FormTest, TheChosenCompanyIsTheOneTheReportReads) {
+    const int index = form.DBLookupComboBox1->findText(QStringLiteral("( 02)"), Qt::MatchStartsWith);
+    ASSERT_GE(index, 0);
+    form.DBLookupComboBox1->setCurrentIndex(index);
+    EXPECT_EQ(form.Q_Empresa->fieldByName(QStringLiteral("codigo_empresa")).asInteger(), 2);
+
+    BalanceFilter filter = month();
+    filter.empresa = 2;
+    filter.dataInicial = options_.today.addDays(-89);
+    const std::vector<BalanceRow> rows = expected(filter);
+    ASSERT_FALSE(rows.empty());
+    form.edtDataInicial->setDate(filter.dataInicial);
+    std::vector<report::Page> pages;
+    view([&](TF_Preview&) { pages = form.RB_Relatorio->pages(); });
+    std::vector<QString> items;
+    for (const r207test::PrintedRow& row : r207test::readRows(pages))
+        if (row.kind == r207test::PrintedRow::Kind::Detail)
+            items.push_back(row.at(r207test::column::idRastreado));
+    ASSERT_EQ(items.size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(items[i], QString::number(rows[i].idRecepcaoItemRastreado));
+    EXPECT_TRUE(form.layout().ppLblEmpresa->caption().startsWith(QStringLiteral("( 02) ")));
 }
 
 TEST_F(FormTest, DatesAreCheckedBeforeAnythingIsStaged) {
@@ -302,7 +317,7 @@ TEST_F(FormTest, DocumentoOrigemCaptionFollowsTypeAndNumber) {
     }
 }
 
-TEST_F(FormTest, PreviewShowsTheReportOnceAndIsReleasedAfterwards) {
+TEST_F(FormTest, PreviewShowsTheReportAndIsReleasedAfterwards) {
     form.ckbIncluirSubtotalProduto->setChecked(true);
     QPointer<TF_Preview> shown;
     int pages = 0;

@@ -2,6 +2,7 @@
 
 #include "data/RotinasBanco.h"
 #include "data/SessionSetup.h"
+#include "reports/r207/BalanceQuery.h"
 
 #include "db/Database.h"
 
@@ -49,6 +50,21 @@ void R207DatabaseTest::stage(int key, const std::optional<QSet<qint64>>& values)
     if (values)
         for (qint64 value : *values)
             InsereClausulaIn(key, QVariant(double(value)));
+}
+
+void R207DatabaseTest::openBalance(db::Query& query, const hostdb::test::BalanceFilter& filter) {
+    stage(1, filter.produtos);
+    stage(2, filter.sifs);
+    BalanceQueryParameters parameters;
+    parameters.codigoEmpresa = filter.empresa;
+    parameters.dataBase = filter.dataBase;
+    parameters.filtraProdutos = filter.produtos ? 1 : 0;
+    parameters.filtraSif = filter.sifs ? 1 : 0;
+    parameters.dataInicial = filter.dataInicial;
+    parameters.dataFinal = filter.dataFinal;
+    parameters.tipoDoc = filter.tipoDoc.value_or(QString());
+    parameters.numeroDoc = filter.numeroDoc.value_or(QString());
+    openBalanceQuery(query, parameters);
 }
 
 } // namespace r207test

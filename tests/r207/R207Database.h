@@ -14,7 +14,8 @@
 
 namespace db {
 class Database;
-}
+class Query;
+} // namespace db
 
 namespace r207test {
 
@@ -30,6 +31,8 @@ protected:
     static hostdb::test::BalanceFilter month();
     // Replaces the list staged under the key; no list clears it.
     static void stage(int key, const std::optional<QSet<qint64>>& values);
+    // Stages the filter's lists and runs the balance query procedure as the form's action does.
+    static void openBalance(db::Query& query, const hostdb::test::BalanceFilter& filter);
 
     support::ScriptedResponder responder;
 

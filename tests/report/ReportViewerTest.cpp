@@ -13,8 +13,7 @@ namespace {
 
 using report::ReportViewer;
 
-QStringList numbered(int count)
-{
+QStringList numbered(int count) {
     QStringList codes;
     for (int i = 1; i <= count; ++i)
         codes << QString("L%1").arg(i);
@@ -23,8 +22,7 @@ QStringList numbered(int count)
 
 class Viewer : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         viewer.resize(800, 600);
         viewer.show();
         viewer.setReport(&r.report);
@@ -35,8 +33,7 @@ protected:
     ReportViewer viewer;
 };
 
-TEST_F(Viewer, GeneratedPagesArePagedThroughWithEvents)
-{
+TEST_F(Viewer, GeneratedPagesArePagedThroughWithEvents) {
     QStringList statuses;
     QObject::connect(&viewer, &ReportViewer::statusChange, [&] { statuses << viewer.status(); });
     QSignalSpy pageChanges(&viewer, &ReportViewer::pageChange);
@@ -71,8 +68,7 @@ TEST_F(Viewer, GeneratedPagesArePagedThroughWithEvents)
     }
 }
 
-TEST_F(Viewer, ZoomSettingsFitThePageOrScaleIt)
-{
+TEST_F(Viewer, ZoomSettingsFitThePageOrScaleIt) {
     r.report.printToDevices();
     report::ScrollBox& box = viewer.scrollBox();
     const int dead = ReportViewer::deadSpace;
@@ -95,8 +91,7 @@ TEST_F(Viewer, ZoomSettingsFitThePageOrScaleIt)
     }
 }
 
-TEST_F(Viewer, TheScrollBoxScrollsWithinTheShownPage)
-{
+TEST_F(Viewer, TheScrollBoxScrollsWithinTheShownPage) {
     r.report.printToDevices();
     viewer.setZoomPercentage(150);
     report::ScrollBox& box = viewer.scrollBox();
@@ -114,8 +109,7 @@ TEST_F(Viewer, TheScrollBoxScrollsWithinTheShownPage)
     viewer.viewport()->repaint();
 }
 
-TEST_F(Viewer, PrintingLeavesTheReportOnTheScreenDevice)
-{
+TEST_F(Viewer, PrintingLeavesTheReportOnTheScreenDevice) {
     QTemporaryDir dir;
     r.report.printToDevices();
     viewer.gotoPage(2);
@@ -126,6 +120,8 @@ TEST_F(Viewer, PrintingLeavesTheReportOnTheScreenDevice)
     viewer.print();
     EXPECT_TRUE(QFile::exists(dir.filePath("viewer.pdf")));
     EXPECT_EQ(r.report.deviceType(), "Screen");
+    // The print's generation reported its pages; the status is the page shown again.
+    EXPECT_EQ(viewer.status(), QString::fromUtf8("Página 2 de 3"));
 
     // A failing print still puts the device back, and the viewer keeps the pages it shows.
     r.report.printer().setOutputFileName(dir.filePath("missing/viewer.pdf"));
@@ -134,7 +130,17 @@ TEST_F(Viewer, PrintingLeavesTheReportOnTheScreenDevice)
     EXPECT_EQ(r.report.deviceType(), "Screen");
     EXPECT_EQ(viewer.pageCount(), 3);
     EXPECT_EQ(viewer.absolutePageNo(), 2);
+    EXPECT_EQ(viewer.status(), QString::fromUtf8("Página 2 de 3"));
     viewer.viewport()->repaint();
+}
+
+TEST_F(Viewer, PagesAreWhitePaperOnTheShadowBackground) {
+    r.report.printToDevices();
+    const QImage shown = viewer.viewport()->grab().toImage();
+    const int dead = ReportViewer::deadSpace;
+    // Inside the page's top margin, where nothing is printed, and in the dead space around it.
+    EXPECT_EQ(shown.pixel(dead + 3, dead + 3), qRgb(255, 255, 255));
+    EXPECT_EQ(shown.pixel(dead / 2, dead / 2), viewer.palette().color(QPalette::Dark).rgb());
 }
 
 } // namespace
