@@ -6,6 +6,8 @@
 #include "data/LanguageDispatcher.h"
 #include "data/RotinasBanco.h"
 #include "data/U_Datamodule_Library.h"
+#include "errors/U_Erro.h"
+#include "lookup/C_PesquisaGlobal.h"
 #include "lookup/C_PesquisaGlobal2.h"
 #include "lookup/C_PesquisaGlobal5.h"
 #include "reports/r207/U_RRelatorioSaldoEstoqueV2.h"
@@ -74,6 +76,16 @@ private:
     QPointer<QDialog> window_;
 };
 
+// In creation order: the lookup dialogs, the error dialog, the data module.
+void freeSharedObjects()
+{
+    freeReference(F_PesquisaGlobal);
+    freeReference(F_PesquisaGlobal2);
+    freeReference(F_PesquisaGlobal5);
+    freeReference(F_Erro);
+    freeReference(DataModule_Library);
+}
+
 int languageOf(const db::Database& database)
 {
     bool ok = false;
@@ -94,10 +106,10 @@ void loadModule()
     try {
         db::embedded::installDriver();
         // The widget set needs no deferred initialisation of its own.
-        // The shared lookup dialogs and the error dialog are created here, in that order, ahead
-        // of the data module, as they join the module.
+        F_PesquisaGlobal = new TF_PesquisaGlobal(application()->ownerWindow());
         F_PesquisaGlobal2 = new TF_PesquisaGlobal2(application()->ownerWindow());
         F_PesquisaGlobal5 = new TF_PesquisaGlobal5(application()->ownerWindow());
+        F_Erro = new TF_Erro(application()->ownerWindow());
         DataModule_Library = new TDataModule_Library(application());
         db::formatSettings().shortDatePattern = QStringLiteral("dd/MM/yyyy");
     } catch (...) {
@@ -109,6 +121,9 @@ void loadModule()
 
 void unloadModule()
 {
+    // A load that failed half way, or an unload without LibExit, must not leave the module-wide
+    // references pointing into the freed application object.
+    freeSharedObjects();
     std::unique_ptr<ModuleApplication> doomed(application().data());
     application() = nullptr;
 }
@@ -117,8 +132,12 @@ void syncDatabase(qint32 handle)
 {
     TDataModule_Library& module = dataModule();
     loadedApplication().ownerWindow();
-    // The error dialog's Translate becomes the exception handler here once the dialog exists;
-    // until then guarded handlers report through the platform's plain error message.
+    loadedApplication().setExceptionHandler([](const std::exception& error) {
+        if (F_Erro)
+            F_Erro->Translate(application(), error);
+        else
+            ui::error(QString::fromUtf8(error.what()));
+    });
     db::Database& database = *module.Database1;
     database.closeDataSets();
     database.close();
@@ -155,10 +174,7 @@ void openReport(bool modal)
 void releaseModule()
 {
     ModuleApplication& app = loadedApplication();
-    // The lookup dialogs and the error dialog are released here first, in creation order.
-    freeReference(F_PesquisaGlobal2);
-    freeReference(F_PesquisaGlobal5);
-    freeReference(DataModule_Library);
+    freeSharedObjects();
     // The widget set needs no finalisation; the freed error dialog's handler must not outlive it.
     app.setExceptionHandler(nullptr);
 }

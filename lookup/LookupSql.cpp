@@ -56,9 +56,6 @@ QString columnExpression(const QString& column, LetterCase mode) {
     return name;
 }
 
-namespace {
-
-// Blanks and every control character (code 32 and below) off both ends.
 QString trimmedControls(const QString& text) {
     int begin = 0;
     int end = text.size();
@@ -68,8 +65,6 @@ QString trimmedControls(const QString& text) {
         --end;
     return text.mid(begin, end - begin);
 }
-
-} // namespace
 
 } // namespace lookup
 

@@ -30,6 +30,9 @@ QString orderMarker();
 // The last line holding the marker anywhere in it (case-sensitive); 0 when no line does.
 int lastLineWith(const QStringList& lines, const QString& marker);
 
+// Without the blanks and control characters (code 32 and below) at either end.
+QString trimmedControls(const QString& text);
+
 // A column name as an identifier: between double quotes, every double quote inside it doubled.
 QString quotedName(const QString& name);
 // "ORDER BY " and the quoted name.

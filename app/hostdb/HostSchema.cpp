@@ -97,13 +97,15 @@ QStringList hostSchemaStatements() {
                        " codigo_erro NUMBER(6) NOT NULL,"
                        " mensagem VARCHAR2(400) NOT NULL,"
                        " CONSTRAINT pk_mensagem_erro PRIMARY KEY (codigo_erro))"),
-        QStringLiteral("CREATE TABLE orvex_fis.inconsistencia_contabilizacao ("
+        // Accounting inconsistencies belong to the session that recorded them.
+        QStringLiteral("CREATE GLOBAL TEMPORARY TABLE orvex_fis.inconsistencia_contabilizacao ("
                        " codigo_empresa NUMBER(4),"
                        " data DATE,"
                        " chave NUMBER(12),"
                        " especie VARCHAR2(30),"
                        " documento VARCHAR2(30),"
-                       " descricao_erro VARCHAR2(4000))"),
+                       " descricao_erro VARCHAR2(4000))"
+                       " ON COMMIT PRESERVE ROWS"),
         QStringLiteral("CREATE TABLE orvex.orvex_session ("
                        " name VARCHAR2(100) NOT NULL,"
                        " n_value NUMBER,"

@@ -18,7 +18,7 @@ struct HostSchemaOwner {
 // host's server.
 std::vector<HostSchemaOwner> hostSchemas();
 
-// CREATE TABLE / CREATE INDEX statements, in an order that respects every reference.
+// CREATE [GLOBAL TEMPORARY] TABLE / CREATE INDEX statements, in an order that respects every reference.
 QStringList hostSchemaStatements();
 
 } // namespace hostdb

@@ -6,8 +6,7 @@
 
 using enginetest::EngineTest;
 
-TEST_F(EngineTest, HostStatementsRunUnchangedWithOracleNamesAndTypes)
-{
+TEST_F(EngineTest, HostStatementsRunUnchangedWithOracleNamesAndTypes) {
     auto c = session();
     run(*c, QStringLiteral("BEGIN ORVEX.PKG_ORVEX.SET_EMPRESA(:empresa); END;"), {1.0});
 
@@ -17,11 +16,12 @@ TEST_F(EngineTest, HostStatementsRunUnchangedWithOracleNamesAndTypes)
     EXPECT_EQ(s->column(0).name, QStringLiteral("EMPRESA"));
     EXPECT_EQ(s->value(0).toLongLong(), 1);
 
-    const auto companies = rows(*c, QStringLiteral("select /*PRG# 351*/ codigo_empresa,\n"
-                                                   "       '('||to_char(codigo_empresa,'09')||') '||razao_social razao_social\n"
-                                                   "from orvex_fis.empresa\n"
-                                                   "where ORVEX.PERMISSAO_EMPRESA(EMPRESA.CODIGO_EMPRESA)=1\n"
-                                                   "order by empresa.razao_social"));
+    const auto companies =
+        rows(*c, QStringLiteral("select /*PRG# 351*/ codigo_empresa,\n"
+                                "       '('||to_char(codigo_empresa,'09')||') '||razao_social razao_social\n"
+                                "from orvex_fis.empresa\n"
+                                "where ORVEX.PERMISSAO_EMPRESA(EMPRESA.CODIGO_EMPRESA)=1\n"
+                                "order by empresa.razao_social"));
     ASSERT_EQ(companies.size(), 2);
     // Oracle's || ignores a NULL operand; NULL sorts last.
     EXPECT_EQ(companies[0], (QVariantList{1LL, QStringLiteral("( 01) Frigorífico Sul")}));
@@ -40,16 +40,18 @@ TEST_F(EngineTest, HostStatementsRunUnchangedWithOracleNamesAndTypes)
     EXPECT_EQ(clock->column(0).type, db::FieldType::DateTime);
     EXPECT_LE(std::abs(clock->value(0).toDateTime().secsTo(QDateTime::currentDateTime())), 2);
 
-    EXPECT_EQ(scalar(*c, QStringLiteral("select orvex.pkg_erro.mensagem_erro(:1) mensagem from dual"), {QStringLiteral("ORA-1")}).toString(),
+    EXPECT_EQ(scalar(*c, QStringLiteral("select orvex.pkg_erro.mensagem_erro(:1) mensagem from dual"),
+                     {QStringLiteral("ORA-1")})
+                  .toString(),
               QStringLiteral("Mensagem de APP: ORA-1"));
 }
 
-TEST_F(EngineTest, ColumnsAreNamedAndTypedAsOracleDoes)
-{
+TEST_F(EngineTest, ColumnsAreNamedAndTypedAsOracleDoes) {
     auto c = session();
-    auto s = c->prepare(QStringLiteral("select codigo_empresa, razao_social \"Razão\", nvl(codigo_empresa, 0), count(*) over () n,"
-                                       " to_char(codigo_empresa) txt, to_date('31/01/2026', 'DD/MM/YYYY') d, codigo_empresa / 2 half"
-                                       " from orvex_fis.empresa where codigo_empresa = 1"));
+    auto s = c->prepare(
+        QStringLiteral("select codigo_empresa, razao_social \"Razão\", nvl(codigo_empresa, 0), count(*) over () n,"
+                       " to_char(codigo_empresa) txt, to_date('31/01/2026', 'DD/MM/YYYY') d, codigo_empresa / 2 half"
+                       " from orvex_fis.empresa where codigo_empresa = 1"));
     s->execute();
     ASSERT_TRUE(s->next());
     const QStringList names = {"CODIGO_EMPRESA", "Razão", "NVL(CODIGO_EMPRESA,0)", "N", "TXT", "D", "HALF"};
@@ -66,15 +68,16 @@ TEST_F(EngineTest, ColumnsAreNamedAndTypedAsOracleDoes)
 }
 
 // A computed NUMBER whose first value is a whole number must not round the reals after it.
-TEST_F(EngineTest, ComputedNumbersKeepTheirFractionsWhateverTheFirstRowHolds)
-{
+TEST_F(EngineTest, ComputedNumbersKeepTheirFractionsWhateverTheFirstRowHolds) {
     db::embedded::DatabaseAdmin(path, QStringLiteral("ORVEX"), enginetest::ownerPassword)
         .runStatements({QStringLiteral("create table orvex_pcp.peso (grupo number(10), peso number)")});
     auto c = session();
-    for (const auto& [grupo, peso] : std::vector<std::pair<double, QVariant>>{{1, 0.0}, {2, 19.555}, {2, 0.25}, {3, QVariant()}, {4, 7.0}})
+    for (const auto& [grupo, peso] :
+         std::vector<std::pair<double, QVariant>>{{1, 0.0}, {2, 19.555}, {2, 0.25}, {3, QVariant()}, {4, 7.0}})
         run(*c, QStringLiteral("insert into orvex_pcp.peso values (:g, :p)"), {grupo, peso});
-    auto s = c->prepare(QStringLiteral("select grupo, nvl(sum(peso),0) total, nvl(max(peso),0) - 0 diferenca, max(peso) maior"
-                                       " from orvex_pcp.peso group by grupo order by grupo"));
+    auto s = c->prepare(
+        QStringLiteral("select grupo, nvl(sum(peso),0) total, nvl(max(peso),0) - 0 diferenca, max(peso) maior"
+                       " from orvex_pcp.peso group by grupo order by grupo"));
     s->execute();
     const std::vector<std::vector<double>> expected = {{0, 0, 0}, {19.805, 19.555, 19.555}, {0, 0, -1}, {7, 7, 7}};
     for (int col = 1; col <= 3; ++col)
@@ -91,8 +94,7 @@ TEST_F(EngineTest, ComputedNumbersKeepTheirFractionsWhateverTheFirstRowHolds)
     EXPECT_FALSE(s->next());
 }
 
-TEST_F(EngineTest, OracleFunctionsAndComparisonsKeepOracleMeaning)
-{
+TEST_F(EngineTest, OracleFunctionsAndComparisonsKeepOracleMeaning) {
     auto c = session();
     struct Case {
         const char* sql;
@@ -107,7 +109,8 @@ TEST_F(EngineTest, OracleFunctionsAndComparisonsKeepOracleMeaning)
         {"select count(*) from dual where '' is null", 1LL},
         {"select nvl('', 'vazio') from dual", QStringLiteral("vazio")},
         {"select decode(2, 1, 'um', 2, 'dois', 'outro') from dual", QStringLiteral("dois")},
-        {"select to_char(to_date('05/02/2026 14:30:00', 'DD/MM/YYYY HH24:MI:SS'), 'YYYY-MM-DD HH24:MI') from dual", QStringLiteral("2026-02-05 14:30")},
+        {"select to_char(to_date('05/02/2026 14:30:00', 'DD/MM/YYYY HH24:MI:SS'), 'YYYY-MM-DD HH24:MI') from dual",
+         QStringLiteral("2026-02-05 14:30")},
         {"select 'a' || 1.5 from dual", QStringLiteral("a1,5")},
         {"select 'd=' || to_date('31/01/2026', 'DD/MM/YYYY') from dual", QStringLiteral("d=31/01/2026")},
         {"select 7 / 2 from dual", 3.5},
@@ -117,19 +120,21 @@ TEST_F(EngineTest, OracleFunctionsAndComparisonsKeepOracleMeaning)
         EXPECT_EQ(scalar(*c, QString::fromUtf8(k.sql)), k.expected) << k.sql;
 }
 
-TEST_F(EngineTest, EmptyStringIsNullWhenBoundOrStored)
-{
+TEST_F(EngineTest, EmptyStringIsNullWhenBoundOrStored) {
     auto c = session();
-    run(*c, QStringLiteral("INSERT INTO ORVEX.CLAUSULA_IN ( CHAVE , CARACTER ) VALUES ( :CHAVE , :DADOS )"), {7, QString()});
+    run(*c, QStringLiteral("INSERT INTO ORVEX.CLAUSULA_IN ( CHAVE , CARACTER ) VALUES ( :CHAVE , :DADOS )"),
+        {7, QString()});
     run(*c, QStringLiteral("INSERT INTO ORVEX.CLAUSULA_IN ( CHAVE , CARACTER ) VALUES ( 7 , '' )"));
-    EXPECT_EQ(scalar(*c, QStringLiteral("select count(*) from orvex.clausula_in where chave = 7 and caracter is null")), QVariant(2LL));
+    EXPECT_EQ(scalar(*c, QStringLiteral("select count(*) from orvex.clausula_in where chave = 7 and caracter is null")),
+              QVariant(2LL));
 }
 
-TEST_F(EngineTest, TextBoundIntoNumberAndDateColumnsUsesNationalSettings)
-{
+TEST_F(EngineTest, TextBoundIntoNumberAndDateColumnsUsesNationalSettings) {
     auto c = session();
-    const QString insert = QStringLiteral("INSERT INTO ORVEX.CLAUSULA_IN ( CHAVE , \nNUMERO ) \nVALUES ( :CHAVE , :DADOS )");
-    const QString insertDate = QStringLiteral("INSERT INTO ORVEX.CLAUSULA_IN ( CHAVE , \nDATA )\nVALUES ( :CHAVE , :DADOS )");
+    const QString insert =
+        QStringLiteral("INSERT INTO ORVEX.CLAUSULA_IN ( CHAVE , \nNUMERO ) \nVALUES ( :CHAVE , :DADOS )");
+    const QString insertDate =
+        QStringLiteral("INSERT INTO ORVEX.CLAUSULA_IN ( CHAVE , \nDATA )\nVALUES ( :CHAVE , :DADOS )");
     run(*c, insert, {1, QStringLiteral("12,5")});
     run(*c, insert, {1, QStringLiteral("1001")});
     run(*c, insertDate, {2, QStringLiteral("31/01/2026")});
@@ -147,15 +152,19 @@ TEST_F(EngineTest, TextBoundIntoNumberAndDateColumnsUsesNationalSettings)
         QString value;
         const char* error;
     };
-    const Bad bad[] = {{insert, QStringLiteral("12.5"), "ORA-01722"}, {insert, QStringLiteral("abc"), "ORA-01722"},
-                       {insertDate, QStringLiteral("31/02/2026"), "ORA-01847"}, {insertDate, QStringLiteral("x"), "ORA-01858"}};
+    const Bad bad[] = {{insert, QStringLiteral("12.5"), "ORA-01722"},
+                       {insert, QStringLiteral("abc"), "ORA-01722"},
+                       {insertDate, QStringLiteral("31/02/2026"), "ORA-01847"},
+                       {insertDate, QStringLiteral("x"), "ORA-01858"}};
     for (const Bad& b : bad)
-        EXPECT_TRUE(errorOf([&] { run(*c, b.sql, {3, b.value}); }).startsWith(QLatin1String(b.error))) << b.value.toStdString();
+        EXPECT_TRUE(errorOf([&] {
+                        run(*c, b.sql, {3, b.value});
+                    }).startsWith(QLatin1String(b.error)))
+            << b.value.toStdString();
     EXPECT_EQ(scalar(*c, QStringLiteral("select count(*) from orvex.clausula_in where chave = 3")), QVariant(0LL));
 }
 
-TEST_F(EngineTest, FailingBlockLeavesNothingBehind)
-{
+TEST_F(EngineTest, FailingBlockLeavesNothingBehind) {
     auto c = session();
     run(*c, QStringLiteral("BEGIN ORVEX.PKG_ORVEX.SET_EMPRESA(1); END;"));
     const QString block = QStringLiteral("BEGIN\n  INSERT INTO ORVEX.CLAUSULA_IN (CHAVE, NUMERO) VALUES (:k, 1);\n"
@@ -170,22 +179,65 @@ TEST_F(EngineTest, FailingBlockLeavesNothingBehind)
     EXPECT_EQ(scalar(*c, QStringLiteral("select ORVEX.PKG_ORVEX.Get_Empresa from dual")), QVariant(2LL));
 }
 
-TEST_F(EngineTest, PrivateSchemaBelongsToEachSession)
-{
+TEST_F(EngineTest, PrivateSchemaBelongsToEachSession) {
     auto first = session();
     auto second = session();
-    run(*first, QStringLiteral("insert into orvex.orvex_session (name, n_value, c_value) values ('*BDE*USER NAME', 1, 'X')"));
-    run(*second, QStringLiteral("insert into orvex.orvex_session (name, n_value, c_value) values ('*bde*other', 1, 'Y')"));
-    EXPECT_EQ(rows(*first, QStringLiteral("select * from orvex.orvex_session where name like '*BDE*%' order by n_value")),
-              (QList<QVariantList>{{QStringLiteral("*BDE*USER NAME"), 1.0, QStringLiteral("X")}}));
+    run(*first,
+        QStringLiteral("insert into orvex.orvex_session (name, n_value, c_value) values ('*BDE*USER NAME', 1, 'X')"));
+    run(*second,
+        QStringLiteral("insert into orvex.orvex_session (name, n_value, c_value) values ('*bde*other', 1, 'Y')"));
+    EXPECT_EQ(
+        rows(*first, QStringLiteral("select * from orvex.orvex_session where name like '*BDE*%' order by n_value")),
+        (QList<QVariantList>{{QStringLiteral("*BDE*USER NAME"), 1.0, QStringLiteral("X")}}));
     EXPECT_EQ(run(*second, QStringLiteral("delete orvex.orvex_session where name like '*BDE*%'")), 0);
     EXPECT_EQ(scalar(*second, QStringLiteral("select count(*) from orvex.orvex_session")), QVariant(1LL));
 }
 
-TEST_F(EngineTest, LogonRolesAndPrivilegesFailInOracleForm)
-{
-    EXPECT_EQ(errorOf([&] { db::embedded::EmbeddedConnection::open(path, QStringLiteral("APP"), QStringLiteral("wrong")); }),
-              QStringLiteral("ORA-01017: invalid username/password; logon denied"));
+TEST_F(EngineTest, GlobalTemporaryTableRowsBelongToEachSession) {
+    auto early = session(); // connected before the table was defined
+    db::embedded::DatabaseAdmin owner(path, QStringLiteral("ORVEX"), enginetest::ownerPassword);
+    owner.runStatements(
+        {QStringLiteral("create global temporary table orvex_fis.pendencia (chave number(10), texto varchar2(100))"
+                        " on commit preserve rows")});
+    auto first = session();
+    run(*first, QStringLiteral("insert into orvex_fis.pendencia values (1, 'um')"));
+    run(*early, QStringLiteral("insert into orvex_fis.pendencia (chave, texto) values (:c, :t)"),
+        {QStringLiteral("2"), QStringLiteral("dois")});
+    run(*early, QStringLiteral("insert into orvex_fis.pendencia (chave, texto) values (3, 'três')"));
+    EXPECT_EQ(
+        rows(*first, QStringLiteral(
+                         "select p.chave, orvex_fis.pendencia.texto from orvex_fis.pendencia p, orvex_fis.pendencia")),
+        (QList<QVariantList>{{1LL, QStringLiteral("um")}}));
+    EXPECT_EQ(run(*early, QStringLiteral("delete orvex_fis.pendencia where chave = '2'")), 1);
+    EXPECT_EQ(run(*first, QStringLiteral("delete orvex_fis.pendencia")), 1);
+    EXPECT_EQ(rows(*early, QStringLiteral("select chave from orvex_fis.pendencia")), (QList<QVariantList>{{3LL}}));
+    first.reset();
+    EXPECT_EQ(scalar(*session(), QStringLiteral("select count(*) from orvex_fis.pendencia")), QVariant(0LL));
+
+    EXPECT_EQ(errorOf([&] { rows(*session(false), QStringLiteral("select * from orvex_fis.pendencia")); }),
+              QStringLiteral("ORA-00942: table or view does not exist"));
+    // Definitions would reach only one session's copy; the copies of all schemas share one namespace.
+    struct Case {
+        const char* sql;
+        const char* error;
+    };
+    const Case refused[] = {
+        {"drop table orvex_fis.pendencia", "ORA-03001"},
+        {"create index orvex_fis.ix_pendencia on orvex_fis.pendencia (chave)", "ORA-03001"},
+        {"create global temporary table orvex_ven.pendencia (a number) on commit preserve rows", "ORA-00955"},
+        {"create global temporary table orvex_ven.avulsa (a number) on commit delete rows", "ORA-03001"},
+        {"create global temporary table avulsa (a number) on commit preserve rows", "ORA-03001"},
+    };
+    for (const Case& k : refused)
+        EXPECT_TRUE(
+            errorOf([&] { owner.runStatements({QString::fromUtf8(k.sql)}); }).startsWith(QLatin1String(k.error)))
+            << k.sql << " -> " << errorOf([&] { owner.runStatements({QString::fromUtf8(k.sql)}); }).toStdString();
+}
+
+TEST_F(EngineTest, LogonRolesAndPrivilegesFailInOracleForm) {
+    EXPECT_EQ(
+        errorOf([&] { db::embedded::EmbeddedConnection::open(path, QStringLiteral("APP"), QStringLiteral("wrong")); }),
+        QStringLiteral("ORA-01017: invalid username/password; logon denied"));
     auto c = session(false);
     EXPECT_EQ(errorOf([&] { run(*c, QStringLiteral("SET ROLE ORVEX_USER IDENTIFIED BY nope")); }),
               QStringLiteral("ORA-01979: missing or invalid password for role 'ORVEX_USER'"));
@@ -202,8 +254,7 @@ TEST_F(EngineTest, LogonRolesAndPrivilegesFailInOracleForm)
     EXPECT_EQ(scalar(*owner, QStringLiteral("select count(*) from orvex_fis.empresa")), QVariant(3LL));
 }
 
-TEST_F(EngineTest, ErrorsAndUnsupportedConstructsAreReportedClearly)
-{
+TEST_F(EngineTest, ErrorsAndUnsupportedConstructsAreReportedClearly) {
     auto c = session();
     struct Case {
         const char* sql;

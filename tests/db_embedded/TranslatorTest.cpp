@@ -13,29 +13,32 @@ namespace {
 
 class FakeCatalog : public db::embedded::TranslationCatalog {
 public:
-    QVector<QPair<QString, QString>> tableColumns(const QString&, const QString& table) override
-    {
+    QVector<QPair<QString, QString>> tableColumns(const QString&, const QString& table) override {
         if (table == QLatin1String("CLAUSULA_IN"))
             return {{"CHAVE", "NUMBER(10)"}, {"NUMERO", "NUMBER"}, {"DATA", "DATE"}, {"CARACTER", "VARCHAR2(100)"}};
         return {};
     }
     bool isPrivateSchema(const QString& schema) override { return schema == QLatin1String("ORVEX"); }
+    bool isSessionTable(const QString& schema, const QString& table) override {
+        return schema == QLatin1String("ORVEX_FIS") && table == QLatin1String("INCONSISTENCIA_CONTABILIZACAO");
+    }
 };
 
 class TranslatorTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         using namespace db::embedded;
-        registerFunction(QStringLiteral("ORVEX.PKG_ORVEX.GET_EMPRESA"), [](ServerSession&, const QVariantList&) { return QVariant(); });
-        registerFunction(QStringLiteral("ORVEX.PERMISSAO_EMPRESA"), [](ServerSession&, const QVariantList&) { return QVariant(); });
-        registerProcedure(QStringLiteral("ORVEX.SET_NLS_PARAMETERS"), [](ServerSession&, const QVariantList&) { return QVariant(); });
+        registerFunction(QStringLiteral("ORVEX.PKG_ORVEX.GET_EMPRESA"),
+                         [](ServerSession&, const QVariantList&) { return QVariant(); });
+        registerFunction(QStringLiteral("ORVEX.PERMISSAO_EMPRESA"),
+                         [](ServerSession&, const QVariantList&) { return QVariant(); });
+        registerProcedure(QStringLiteral("ORVEX.SET_NLS_PARAMETERS"),
+                          [](ServerSession&, const QVariantList&) { return QVariant(); });
     }
 
     Translation translate(const char* sql) { return OracleTranslator(catalog).translate(QString::fromUtf8(sql)); }
     QString text(const char* sql) { return QString::fromUtf8(translate(sql).steps.join("\n;\n")); }
-    QString errorOf(const char* sql)
-    {
+    QString errorOf(const char* sql) {
         try {
             translate(sql);
         } catch (const db::DatabaseError& e) {
@@ -49,8 +52,7 @@ protected:
 
 } // namespace
 
-TEST_F(TranslatorTest, RewritesOnlyLiveSqlNeverQuotedTextOrComments)
-{
+TEST_F(TranslatorTest, RewritesOnlyLiveSqlNeverQuotedTextOrComments) {
     struct Case {
         const char* oracle;
         const char* sqlite;
@@ -59,33 +61,58 @@ TEST_F(TranslatorTest, RewritesOnlyLiveSqlNeverQuotedTextOrComments)
         // Parameters: numbered by first appearance, a name used twice is one slot; SYSDATE and USER
         // take the two hidden slots after them.
         {"select :b, :a, :B from dual", "SELECT ?1 AS \":B\", ?2 AS \":A\", ?1 AS \":B\" FROM DUAL"},
-        {"select sysdate, user from dual where x = :p", "SELECT ?2 AS \"SYSDATE\", ?3 AS \"USER\" FROM DUAL WHERE X = ?1"},
+        {"select sysdate, user from dual where x = :p",
+         "SELECT ?2 AS \"SYSDATE\", ?3 AS \"USER\" FROM DUAL WHERE X = ?1"},
         {"select 'sysdate :p (+) -- x' s, \"sysdate\" from t -- :q (+) sysdate\nwhere a = 1 /* :r nvl( */",
          "SELECT 'sysdate :p (+) -- x' S, \"sysdate\" FROM T /* :q (+) sysdate*/\nWHERE A = 1 /* :r nvl( */"},
-        {"select a from t where b = 1 /*S(R) and c = ::S S(R)*/", "SELECT A FROM T WHERE B = 1 /*S(R) and c = ::S S(R)*/"},
+        {"select a from t where b = 1 /*S(R) and c = ::S S(R)*/",
+         "SELECT A FROM T WHERE B = 1 /*S(R) and c = ::S S(R)*/"},
         {"select nvl(a, 0) total from t", "SELECT IFNULL(A, 0) TOTAL FROM T"},
-        {"select ORVEX.PKG_ORVEX.Get_Empresa EMPRESA from dual", "SELECT ORA_RT__ORVEX__PKG_ORVEX__GET_EMPRESA() EMPRESA FROM DUAL"},
-        {"select 1 from t where ORVEX.PERMISSAO_EMPRESA(t.c)=1", "SELECT 1 AS \"1\" FROM T WHERE ORA_RT__ORVEX__PERMISSAO_EMPRESA(T.C)=1"},
+        {"select ORVEX.PKG_ORVEX.Get_Empresa EMPRESA from dual",
+         "SELECT ORA_RT__ORVEX__PKG_ORVEX__GET_EMPRESA() EMPRESA FROM DUAL"},
+        {"select 1 from t where ORVEX.PERMISSAO_EMPRESA(t.c)=1",
+         "SELECT 1 AS \"1\" FROM T WHERE ORA_RT__ORVEX__PERMISSAO_EMPRESA(T.C)=1"},
         {"select t.pkg.x from orvex.t", "SELECT T.PKG.X FROM ORVEX.T"},
         {"DELETE ORVEX.CLAUSULA_IN WHERE CHAVE = :Chave", "DELETE FROM ORVEX.CLAUSULA_IN WHERE CHAVE = ?1"},
-        {"select a || b || c x, nvl(a,'') || 'k' y from t", "SELECT ORA_CONCAT(A , B , C) X, ORA_CONCAT(IFNULL(A,NULL) , 'k') Y FROM T"},
+        {"select a || b || c x, nvl(a,'') || 'k' y from t",
+         "SELECT ORA_CONCAT(A , B , C) X, ORA_CONCAT(IFNULL(A,NULL) , 'k') Y FROM T"},
         {"select a from t minus select a from u", "SELECT A FROM T EXCEPT SELECT A FROM U"},
         // Oracle sorts NULL last ascending and divides exactly.
-        {"select a from t order by a, b desc, c nulls first", "SELECT A FROM T ORDER BY A NULLS LAST, B DESC NULLS FIRST, C NULLS FIRST"},
+        {"select a from t order by a, b desc, c nulls first",
+         "SELECT A FROM T ORDER BY A NULLS LAST, B DESC NULLS FIRST, C NULLS FIRST"},
         {"select a / 2 h from t", "SELECT A * 1.0 / 2 H FROM T"},
         {"INSERT INTO ORVEX.CLAUSULA_IN ( CHAVE , DATA ) VALUES ( :CHAVE , :DADOS )",
          "INSERT INTO ORVEX.CLAUSULA_IN ( CHAVE , DATA ) VALUES ( ORA_NLS_NUMBER(?1) , ORA_NLS_DATE(?2) )"},
         {"update orvex.clausula_in set caracter = :c, numero = :n where chave = 1",
          "UPDATE ORVEX.CLAUSULA_IN SET CARACTER = ?1, NUMERO = ORA_NLS_NUMBER(?2) WHERE CHAVE = 1"},
-        {"create index orvex_pcp.ix_le on orvex_pcp.lote_entrada (id)", "CREATE INDEX ORVEX_PCP.IX_LE ON LOTE_ENTRADA (ID)"},
+        {"create index orvex_pcp.ix_le on orvex_pcp.lote_entrada (id)",
+         "CREATE INDEX ORVEX_PCP.IX_LE ON LOTE_ENTRADA (ID)"},
         {"BEGIN ORVEX.SET_NLS_PARAMETERS; NULL; END;", "SELECT  ORA_RT__ORVEX__SET_NLS_PARAMETERS()"},
+        // A global temporary table is the session's own copy in its temp database.
+        {"create global temporary table orvex_fis.t (a number) on commit preserve rows",
+         "CREATE  TEMP TABLE T (A NUMBER)"},
+        {"delete orvex_fis.inconsistencia_contabilizacao where orvex_fis.inconsistencia_contabilizacao.chave = :c",
+         "DELETE FROM TEMP.INCONSISTENCIA_CONTABILIZACAO WHERE TEMP.INCONSISTENCIA_CONTABILIZACAO.CHAVE = ?1"},
+        {"select rowid, p.rowid r from t p where rowid = :r",
+         "SELECT CAST(ROWID AS TEXT) AS \"ROWID\", CAST(P.ROWID AS TEXT) R FROM T P WHERE ROWID = ?1"},
+        // A literal compared with a column that may hold numbers or dates converts when it meets one,
+        // one compared with a known DATE column at once; text columns and larger operands compare
+        // as they stand.
+        {"select * from (select a from t) x where a < '5' and 'y' <> x.c and 'z' || d = 'w' and e + 1 = '1' and "
+         "upper(f) = 'G'",
+         "SELECT * FROM (SELECT A FROM T) X WHERE A < ORA_COMPARED_LITERAL(A, '5') AND ORA_COMPARED_LITERAL(X.C, 'y') "
+         "<> X.C"
+         " AND ORA_CONCAT('z' , D) = 'w' AND E + 1 = '1' AND UPPER(F) = 'G'"},
+        {"update orvex.clausula_in c set caracter = 'x' where c.caracter = 'y' and chave >= '1' and data > "
+         "'01/01/2026'",
+         "UPDATE ORVEX.CLAUSULA_IN C SET CARACTER = 'x' WHERE C.CARACTER = 'y' AND CHAVE >= "
+         "ORA_COMPARED_LITERAL(CHAVE, '1') AND DATA > ORA_NLS_DATE('01/01/2026')"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(text(c.oracle), QString::fromUtf8(c.sqlite)) << c.oracle;
 }
 
-TEST_F(TranslatorTest, OuterJoinMarkersBecomeLeftJoinsAfterTheTablesTheyName)
-{
+TEST_F(TranslatorTest, OuterJoinMarkersBecomeLeftJoinsAfterTheTablesTheyName) {
     struct Case {
         const char* oracle;
         const char* sqlite;
@@ -107,8 +134,7 @@ TEST_F(TranslatorTest, OuterJoinMarkersBecomeLeftJoinsAfterTheTablesTheyName)
         EXPECT_EQ(text(c.oracle), QString::fromUtf8(c.sqlite)) << c.oracle;
 }
 
-TEST_F(TranslatorTest, RefusesWhatOracleRejectsAndWhatItCannotTranslate)
-{
+TEST_F(TranslatorTest, RefusesWhatOracleRejectsAndWhatItCannotTranslate) {
     struct Case {
         const char* oracle;
         const char* error;
@@ -126,14 +152,18 @@ TEST_F(TranslatorTest, RefusesWhatOracleRejectsAndWhatItCannotTranslate)
         {"create sequence s", "ORA-03001"},
         {"select sysdate - 30 from dual", "ORA-03001"},
         {"drop table orvex.clausula_in", "ORA-03001"},
+        {"alter table orvex_fis.inconsistencia_contabilizacao add (x number)", "ORA-03001"},
+        {"create global temporary table orvex.t (a number) on commit preserve rows", "ORA-03001"},
+        {"create global temporary table orvex_fis.t (a number)", "ORA-03001"},
+        {"select rowid from (select a from t)", "ORA-01446"},
         {"vacuum", "ORA-00900"},
     };
     for (const Case& c : cases)
-        EXPECT_TRUE(errorOf(c.oracle).startsWith(QString::fromUtf8(c.error))) << c.oracle << " -> " << errorOf(c.oracle).toStdString();
+        EXPECT_TRUE(errorOf(c.oracle).startsWith(QString::fromUtf8(c.error)))
+            << c.oracle << " -> " << errorOf(c.oracle).toStdString();
 }
 
-TEST_F(TranslatorTest, ClassifiesStatementsAndReadsSetRole)
-{
+TEST_F(TranslatorTest, ClassifiesStatementsAndReadsSetRole) {
     const Translation role = translate("SET ROLE ORVEX_USER IDENTIFIED BY \"Se:cr'et\"");
     EXPECT_EQ(role.kind, Translation::Kind::SetRole);
     EXPECT_EQ(role.roleName, QStringLiteral("ORVEX_USER"));
@@ -149,8 +179,7 @@ TEST_F(TranslatorTest, ClassifiesStatementsAndReadsSetRole)
 
 // Dates are stored as text: arithmetic on them would compute on the text, so it must be refused
 // wherever an operand is a DATE, and only there.
-TEST_F(TranslatorTest, DateArithmeticIsRefusedNeverComputedOnText)
-{
+TEST_F(TranslatorTest, DateArithmeticIsRefusedNeverComputedOnText) {
     struct Case {
         const char* oracle;
         bool refused;
@@ -165,7 +194,8 @@ TEST_F(TranslatorTest, DateArithmeticIsRefusedNeverComputedOnText)
         {"update orvex.clausula_in set numero = numero + 1 where data = :d", false},
         {"select c.numero - 1, chave + numero, -numero from orvex.clausula_in c", false},
         {"select nvl(c.numero, 0) - nvl(c.chave, 0) from orvex.clausula_in c", false},
-        {"select * from orvex.clausula_in c, orvex.orvex_session s where c.chave(+) = s.n_value and s.n_value - 1 = 0", false},
+        {"select * from orvex.clausula_in c, orvex.orvex_session s where c.chave(+) = s.n_value and s.n_value - 1 = 0",
+         false},
     };
     for (const Case& c : cases) {
         const QString error = errorOf(c.oracle);

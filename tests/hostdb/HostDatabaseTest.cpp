@@ -185,11 +185,15 @@ TEST_F(HostDatabaseTest, AccountingErrorsAreRecordedListedAndCleared) {
     const QString contabiliza =
         QStringLiteral("BEGIN ORVEX_FIS.PKG_CONTABILIZACAO.CONTABILIZA_LANCAMENTO(:especie, :documento, :debito, "
                        ":credito); END;");
+    const auto lancamentoEm = [&](Session& em, const char* especie, const char* documento, double debito,
+                                  double credito) {
+        em.exec(contabiliza, {{QStringLiteral("especie"), QString::fromUtf8(especie)},
+                              {QStringLiteral("documento"), QString::fromUtf8(documento)},
+                              {QStringLiteral("debito"), debito},
+                              {QStringLiteral("credito"), credito}});
+    };
     const auto lancamento = [&](const char* especie, const char* documento, double debito, double credito) {
-        session->exec(contabiliza, {{QStringLiteral("especie"), QString::fromUtf8(especie)},
-                                    {QStringLiteral("documento"), QString::fromUtf8(documento)},
-                                    {QStringLiteral("debito"), debito},
-                                    {QStringLiteral("credito"), credito}});
+        lancamentoEm(*session, especie, documento, debito, credito);
     };
     lancamento("NF", "1234", 100.0, 100.0);
 
@@ -208,6 +212,10 @@ TEST_F(HostDatabaseTest, AccountingErrorsAreRecordedListedAndCleared) {
                                             "  from orvex_fis.inconsistencia_contabilizacao i\n"
                                             "order by i.data,\n         i.especie");
     EXPECT_TRUE(session->rows(listagem).empty()) << "nothing is recorded before grava_inconsistencia";
+    // Another workstation's session records its own inconsistency, which this session never sees or clears.
+    const QString grava = QStringLiteral("BEGIN  ORVEX_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;");
+    EXPECT_THROW(lancamentoEm(*other, "NFS", "77", 50.0, 40.0), db::DatabaseError);
+    other->exec(grava);
     session->exec(QStringLiteral("BEGIN") +
                   QStringLiteral("  ORVEX_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;") +
                   QStringLiteral("END;"));
@@ -226,8 +234,15 @@ TEST_F(HostDatabaseTest, AccountingErrorsAreRecordedListedAndCleared) {
                   QStringLiteral("  ORVEX_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;") +
                   QStringLiteral("  DELETE ORVEX_FIS.INCONSISTENCIA_CONTABILIZACAO;") + QStringLiteral("END;"));
     EXPECT_TRUE(session->rows(listagem).empty());
-    session->exec(QStringLiteral("BEGIN  ORVEX_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;"));
+    session->exec(grava);
     EXPECT_TRUE(session->rows(listagem).empty()) << "cleared inconsistencies are not recorded again";
+
+    auto outra = other->open(listagem);
+    ASSERT_FALSE(outra->eof());
+    EXPECT_EQ(outra->fieldByName(QStringLiteral("ESPECIE")).asString(), QStringLiteral("NFS"));
+    EXPECT_EQ(outra->fieldByName(QStringLiteral("CODIGO_EMPRESA")).asInteger(), 1);
+    outra->next();
+    EXPECT_TRUE(outra->eof());
 }
 
 TEST_F(HostDatabaseTest, HostSessionRowsCarryTheParametersButNoPasswordAndStayInTheSession) {
@@ -259,7 +274,7 @@ TEST_F(HostDatabaseTest, HostSessionRowsCarryTheParametersButNoPasswordAndStayIn
 TEST_F(HostDatabaseTest, RolePasswordThatSetRoleCannotReadIsRefusedAtCreation) {
     const QString target = path_ + QStringLiteral(".other");
     for (const QString& bad : {QStringLiteral("9Segredo"), QStringLiteral("Seg-redo"), QStringLiteral("Seg redo"),
-                              QStringLiteral("_Segredo")}) {
+                               QStringLiteral("_Segredo")}) {
         try {
             createHostDatabase({target, password_, bad, std::nullopt});
             ADD_FAILURE() << bad.toStdString() << " was accepted";
@@ -287,8 +302,9 @@ TEST_F(HostDatabaseTest, CurrentCompanyMustBeOneTheUserMaySee) {
                   QStringLiteral("ORA-20002: Usuário sem permissão para a empresa %1.").arg(kEmpresaRestrita));
     }
     EXPECT_EQ(session->value(getEmpresa).toInt(), 1);
-    EXPECT_EQ(session->value(QStringLiteral("select ORVEX.PERMISSAO_EMPRESA(:e) P from dual"),
-                             {{QStringLiteral("e"), double(kEmpresaRestrita)}})
+    EXPECT_EQ(session
+                  ->value(QStringLiteral("select ORVEX.PERMISSAO_EMPRESA(:e) P from dual"),
+                          {{QStringLiteral("e"), double(kEmpresaRestrita)}})
                   .toInt(),
               0);
 }

@@ -17,14 +17,12 @@ namespace {
 
 constexpr int translationCacheLimit = 512;
 
-bool isSchemaName(const QString& name)
-{
+bool isSchemaName(const QString& name) {
     static const QRegularExpression pattern(QStringLiteral("^[A-Za-z][A-Za-z0-9_]{0,29}$"));
     return pattern.match(name).hasMatch();
 }
 
-sqlite3* openFile(const QString& path, int flags)
-{
+sqlite3* openFile(const QString& path, int flags) {
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -40,13 +38,11 @@ sqlite3* openFile(const QString& path, int flags)
 
 } // namespace
 
-void StatementFinalizer::operator()(sqlite3_stmt* s) const
-{
+void StatementFinalizer::operator()(sqlite3_stmt* s) const {
     sqlite3_finalize(s);
 }
 
-void EmbeddedConnection::createFile(const QString& path, const QString& owner, const QString& ownerPassword)
-{
+void EmbeddedConnection::createFile(const QString& path, const QString& owner, const QString& ownerPassword) {
     if (QFileInfo::exists(path))
         throw DatabaseError::oracle(1501, QStringLiteral("CREATE DATABASE failed: the file %1 exists").arg(path));
     sqlite3* db = openFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
@@ -59,8 +55,8 @@ void EmbeddedConnection::createFile(const QString& path, const QString& owner, c
     sqlite3_close_v2(db);
 }
 
-std::unique_ptr<EmbeddedConnection> EmbeddedConnection::open(const QString& path, const QString& user, const QString& password)
-{
+std::unique_ptr<EmbeddedConnection> EmbeddedConnection::open(const QString& path, const QString& user,
+                                                             const QString& password) {
     if (!QFileInfo::exists(path))
         throw DatabaseError::oracle(12154, QStringLiteral("TNS:could not resolve the connect identifier specified"));
     std::unique_ptr<EmbeddedConnection> c(new EmbeddedConnection);
@@ -74,6 +70,7 @@ std::unique_ptr<EmbeddedConnection> EmbeddedConnection::open(const QString& path
         if (!s.requiredRole.isEmpty())
             c->m_requiredRoles.insert(s.name, s.requiredRole);
     }
+    c->makeSessionTables();
     registerOracleFunctions(c->m_db, c.get());
     c->registerRoutines();
     sqlite3_set_authorizer(c->m_db, &EmbeddedConnection::authorize, c.get());
@@ -81,14 +78,12 @@ std::unique_ptr<EmbeddedConnection> EmbeddedConnection::open(const QString& path
     return c;
 }
 
-EmbeddedConnection::~EmbeddedConnection()
-{
+EmbeddedConnection::~EmbeddedConnection() {
     // close_v2 defers the close until statements still alive are finalized.
     sqlite3_close_v2(m_db);
 }
 
-void EmbeddedConnection::attach(const QString& name, bool isPrivate)
-{
+void EmbeddedConnection::attach(const QString& name, bool isPrivate) {
     if (!isSchemaName(name))
         throw DatabaseError::oracle(911, QStringLiteral("invalid character in schema name %1").arg(name));
     InternalAccess access(m_internal);
@@ -111,8 +106,7 @@ void EmbeddedConnection::attach(const QString& name, bool isPrivate)
     }
 }
 
-void EmbeddedConnection::registerRoutines()
-{
+void EmbeddedConnection::registerRoutines() {
     const RoutineRegistry& registry = RoutineRegistry::instance();
     if (registry.generation() == m_routineGeneration)
         return;
@@ -122,11 +116,28 @@ void EmbeddedConnection::registerRoutines()
     m_translations.clear();
 }
 
-std::shared_ptr<const Translation> EmbeddedConnection::translation(const QString& sql)
-{
+// Copies are made outside any transaction at connect; a table another session defined later is
+// copied before the first statement translated after that.
+void EmbeddedConnection::makeSessionTables() {
+    InternalAccess access(m_internal);
+    for (const SessionTableEntry& t : catalog::sessionTables(m_db)) {
+        if (m_sessionTables.contains(t.table))
+            continue;
+        execSqlite(m_db, t.definition);
+        m_sessionTables.insert(t.table, t.schema);
+    }
+}
+
+bool EmbeddedConnection::isSessionTable(const QString& schema, const QString& table) {
+    const auto found = m_sessionTables.constFind(table);
+    return found != m_sessionTables.constEnd() && *found == schema;
+}
+
+std::shared_ptr<const Translation> EmbeddedConnection::translation(const QString& sql) {
     registerRoutines();
     if (auto found = m_translations.value(sql))
         return found;
+    makeSessionTables();
     auto made = std::make_shared<const Translation>(m_translator->translate(sql));
     if (m_translations.size() >= translationCacheLimit)
         m_translations.clear();
@@ -134,8 +145,7 @@ std::shared_ptr<const Translation> EmbeddedConnection::translation(const QString
     return made;
 }
 
-CompiledStatement EmbeddedConnection::compile(const QByteArray& sqliteText)
-{
+CompiledStatement EmbeddedConnection::compile(const QByteArray& sqliteText) {
     sqlite3_stmt* raw = nullptr;
     const char* tail = nullptr;
     m_denial = 0;
@@ -152,8 +162,7 @@ CompiledStatement EmbeddedConnection::compile(const QByteArray& sqliteText)
     return s;
 }
 
-void EmbeddedConnection::fail()
-{
+void EmbeddedConnection::fail() {
     if (m_pendingError) {
         const DatabaseError error = *m_pendingError;
         m_pendingError.reset();
@@ -168,14 +177,12 @@ void EmbeddedConnection::fail()
     throw sqliteError(m_db);
 }
 
-void EmbeddedConnection::execInternal(const QString& sql)
-{
+void EmbeddedConnection::execInternal(const QString& sql) {
     InternalAccess access(m_internal);
     execSqlite(m_db, sql);
 }
 
-void EmbeddedConnection::setRole(const QString& role, const QString& password)
-{
+void EmbeddedConnection::setRole(const QString& role, const QString& password) {
     if (role.isEmpty()) {
         m_roles.clear();
     } else {
@@ -186,15 +193,20 @@ void EmbeddedConnection::setRole(const QString& role, const QString& password)
     ++m_accessGeneration;
 }
 
-void EmbeddedConnection::schemaChanged(const QString& privateSchema, const QByteArray& definition)
-{
+void EmbeddedConnection::schemaChanged(const Translation& definition) {
     m_translations.clear();
-    if (!privateSchema.isEmpty())
-        runCatalog([&](sqlite3* db) { catalog::addPrivateDefinition(db, privateSchema, QString::fromUtf8(definition)); });
+    const QString text = QString::fromUtf8(definition.steps.front());
+    if (!definition.privateSchema.isEmpty())
+        runCatalog([&](sqlite3* db) { catalog::addPrivateDefinition(db, definition.privateSchema, text); });
+    if (!definition.sessionTable.isEmpty()) {
+        runCatalog([&](sqlite3* db) {
+            catalog::addSessionTable(db, {definition.sessionTableSchema, definition.sessionTable, text});
+        });
+        m_sessionTables.insert(definition.sessionTable, definition.sessionTableSchema);
+    }
 }
 
-void EmbeddedConnection::addSchema(const QString& name, bool isPrivate, const QString& requiredRole)
-{
+void EmbeddedConnection::addSchema(const QString& name, bool isPrivate, const QString& requiredRole) {
     if (!isSchemaName(name))
         throw DatabaseError::oracle(911, QStringLiteral("invalid character in schema name %1").arg(name));
     // Each schema is an attached SQLite database, and SQLite attaches at most ten.
@@ -204,7 +216,8 @@ void EmbeddedConnection::addSchema(const QString& name, bool isPrivate, const QS
         // Sessions attach without the right to create files, so the schema's file is made here.
         const QString file = m_path + QLatin1Char('.') + name.toLower();
         if (QFileInfo::exists(file))
-            throw DatabaseError::oracle(1920, QStringLiteral("user name '%1' conflicts with another user or role name").arg(name.toUpper()));
+            throw DatabaseError::oracle(
+                1920, QStringLiteral("user name '%1' conflicts with another user or role name").arg(name.toUpper()));
         sqlite3_close_v2(openFile(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE));
     }
     runCatalog([&](sqlite3* db) { catalog::addSchema(db, {name.toUpper(), isPrivate, requiredRole.toUpper()}); });
@@ -213,18 +226,19 @@ void EmbeddedConnection::addSchema(const QString& name, bool isPrivate, const QS
         m_requiredRoles.insert(name.toUpper(), requiredRole.toUpper());
 }
 
-void EmbeddedConnection::runCatalog(const std::function<void(sqlite3*)>& change)
-{
+void EmbeddedConnection::runCatalog(const std::function<void(sqlite3*)>& change) {
     InternalAccess access(m_internal);
     change(m_db);
 }
 
-QVector<QPair<QString, QString>> EmbeddedConnection::tableColumns(const QString& schema, const QString& table)
-{
+QVector<QPair<QString, QString>> EmbeddedConnection::tableColumns(const QString& schema, const QString& table) {
     InternalAccess access(m_internal);
     QVector<QPair<QString, QString>> columns;
+    if (isSessionTable(schema, table))
+        return tableColumns(QStringLiteral("temp"), table);
     const QByteArray sql = (schema.isEmpty() ? QStringLiteral("SELECT name, type FROM pragma_table_info(?1)")
-                                             : QStringLiteral("SELECT name, type FROM pragma_table_info(?1, ?2)")).toUtf8();
+                                             : QStringLiteral("SELECT name, type FROM pragma_table_info(?1, ?2)"))
+                               .toUtf8();
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v2(m_db, sql.constData(), -1, &raw, nullptr) != SQLITE_OK)
         return columns;
@@ -241,8 +255,8 @@ QVector<QPair<QString, QString>> EmbeddedConnection::tableColumns(const QString&
     return columns;
 }
 
-int EmbeddedConnection::authorize(void* self, int action, const char* a3, const char*, const char* database, const char*)
-{
+int EmbeddedConnection::authorize(void* self, int action, const char* a3, const char*, const char* database,
+                                  const char*) {
     auto* c = static_cast<EmbeddedConnection*>(self);
     if (c->m_internal)
         return SQLITE_OK;
@@ -255,7 +269,10 @@ int EmbeddedConnection::authorize(void* self, int action, const char* a3, const 
             return SQLITE_OK;
         bool allowed = !(qstrcmp(database, "main") == 0 && catalog::isCatalogTable(a3));
         if (allowed && !c->m_owner && qstrncmp(a3, "sqlite_", 7) != 0) {
-            const QString role = c->m_requiredRoles.value(QString::fromUtf8(database).toUpper());
+            // A copy of a global temporary table needs the role of the table's schema.
+            const QString schema = qstrcmp(database, "temp") == 0 ? c->m_sessionTables.value(QString::fromUtf8(a3))
+                                                                  : QString::fromUtf8(database).toUpper();
+            const QString role = c->m_requiredRoles.value(schema);
             allowed = role.isEmpty() || c->isRoleEnabled(role);
         }
         if (allowed)
@@ -282,13 +299,11 @@ int EmbeddedConnection::authorize(void* self, int action, const char* a3, const 
     }
 }
 
-std::unique_ptr<DriverStatement> EmbeddedConnection::prepare(const QString& sql)
-{
+std::unique_ptr<DriverStatement> EmbeddedConnection::prepare(const QString& sql) {
     return std::make_unique<EmbeddedStatement>(*this, translation(sql));
 }
 
-QVariant EmbeddedConnection::selectValue(const QString& sql, const QVariantList& args)
-{
+QVariant EmbeddedConnection::selectValue(const QString& sql, const QVariantList& args) {
     auto statement = prepare(sql);
     for (int i = 0; i < args.size(); ++i)
         statement->bind(i, args[i]);
@@ -296,8 +311,7 @@ QVariant EmbeddedConnection::selectValue(const QString& sql, const QVariantList&
     return statement->returnsRows() && statement->next() ? statement->value(0) : QVariant();
 }
 
-qint64 EmbeddedConnection::execute(const QString& sql, const QVariantList& args)
-{
+qint64 EmbeddedConnection::execute(const QString& sql, const QVariantList& args) {
     auto statement = prepare(sql);
     for (int i = 0; i < args.size(); ++i)
         statement->bind(i, args[i]);

@@ -6,10 +6,13 @@
 // schema is a database file beside it ("<file>.<schema>"), attached under the schema's name, so
 // that "orvex_fis.empresa" and "empresa.codigo_empresa" resolve natively; a session-private schema
 // is an in-memory database attached to each connection, whose table definitions are kept in the
-// catalog and recreated at connect. Commits span the files atomically (rollback journal mode).
+// catalog and recreated at connect. A global temporary table is defined once in the catalog; each
+// connection holds its own copy in SQLite's temp database, made at connect (or at the first
+// statement after another session defined it), and the translator names that copy for the
+// schema-qualified name. Commits span the files atomically (rollback journal mode).
 
-#include "db/Driver.h"
 #include "db/DatabaseError.h"
+#include "db/Driver.h"
 #include "db/embedded/OracleTranslator.h"
 #include "db/embedded/ServerRoutines.h"
 
@@ -50,7 +53,7 @@ public:
     void routineFailed(const DatabaseError& error) { m_pendingError = error; }
     int accessGeneration() const { return m_accessGeneration; }
     void setRole(const QString& role, const QString& password);
-    void schemaChanged(const QString& privateSchema, const QByteArray& definition);
+    void schemaChanged(const Translation& definition);
     // Runs SQLite text of the server itself (savepoints, attach, catalog), bypassing access checks.
     void execInternal(const QString& sql);
 
@@ -64,7 +67,10 @@ private:
     void registerRoutines();
     QVector<QPair<QString, QString>> tableColumns(const QString& schema, const QString& table) override;
     bool isPrivateSchema(const QString& schema) override { return m_privateSchemas.contains(schema.toUpper()); }
-    static int authorize(void* self, int action, const char* a3, const char* a4, const char* database, const char* trigger);
+    bool isSessionTable(const QString& schema, const QString& table) override;
+    void makeSessionTables();
+    static int authorize(void* self, int action, const char* a3, const char* a4, const char* database,
+                         const char* trigger);
 
     sqlite3* m_db = nullptr;
     QString m_path;
@@ -75,6 +81,7 @@ private:
     int m_routineGeneration = -1;
     QHash<QString, QString> m_requiredRoles; // schema -> role
     QStringList m_privateSchemas;
+    QHash<QString, QString> m_sessionTables; // global temporary table -> its schema
     int m_attachedFiles = 0;
     std::optional<DatabaseError> m_pendingError;
     QHash<QString, std::shared_ptr<const Translation>> m_translations;

@@ -15,8 +15,7 @@ namespace db::embedded {
 
 namespace {
 
-FieldType typeFromDeclaration(const char* declared)
-{
+FieldType typeFromDeclaration(const char* declared) {
     if (!declared)
         return FieldType::Other;
     const QByteArray d = QByteArray(declared).toUpper().simplified();
@@ -29,7 +28,8 @@ FieldType typeFromDeclaration(const char* declared)
     }
     if (d.startsWith("INT") || d.startsWith("SMALLINT") || d.startsWith("BIGINT"))
         return FieldType::Integer;
-    if (d.startsWith("FLOAT") || d.startsWith("REAL") || d.startsWith("DOUBLE") || d.startsWith("DECIMAL") || d.startsWith("NUMERIC"))
+    if (d.startsWith("FLOAT") || d.startsWith("REAL") || d.startsWith("DOUBLE") || d.startsWith("DECIMAL") ||
+        d.startsWith("NUMERIC"))
         return FieldType::Float;
     if (d.startsWith("DATE") || d.startsWith("TIMESTAMP"))
         return FieldType::DateTime;
@@ -43,19 +43,15 @@ FieldType typeFromDeclaration(const char* declared)
 } // namespace
 
 EmbeddedStatement::EmbeddedStatement(EmbeddedConnection& connection, std::shared_ptr<const Translation> translation)
-    : m_connection(connection), m_translation(std::move(translation)), m_values(m_translation->parameters.size())
-{
-}
+    : m_connection(connection), m_translation(std::move(translation)), m_values(m_translation->parameters.size()) {}
 
-void EmbeddedStatement::bind(int position, const QVariant& value)
-{
+void EmbeddedStatement::bind(int position, const QVariant& value) {
     if (position < 0 || position >= m_values.size())
         throw DatabaseError::oracle(1006, QStringLiteral("bind variable does not exist"));
     m_values[position] = value;
 }
 
-void EmbeddedStatement::compile()
-{
+void EmbeddedStatement::compile() {
     if (m_compiledFor == m_connection.accessGeneration() && m_compiled.size() == size_t(m_translation->steps.size()))
         return;
     m_cursor = nullptr;
@@ -65,8 +61,7 @@ void EmbeddedStatement::compile()
     m_compiledFor = m_connection.accessGeneration();
 }
 
-void EmbeddedStatement::bindAll(sqlite3_stmt* statement)
-{
+void EmbeddedStatement::bindAll(sqlite3_stmt* statement) {
     sqlite3_reset(statement);
     const int count = sqlite3_bind_parameter_count(statement);
     for (int i = 0; i < m_values.size() && i < count; ++i)
@@ -78,8 +73,7 @@ void EmbeddedStatement::bindAll(sqlite3_stmt* statement)
         bindValue(statement, m_translation->userSlot(), m_connection.user());
 }
 
-bool EmbeddedStatement::step(sqlite3_stmt* statement)
-{
+bool EmbeddedStatement::step(sqlite3_stmt* statement) {
     const int rc = sqlite3_step(statement);
     if (rc == SQLITE_ROW)
         return true;
@@ -89,8 +83,7 @@ bool EmbeddedStatement::step(sqlite3_stmt* statement)
     m_connection.fail();
 }
 
-void EmbeddedStatement::runToEnd(sqlite3_stmt* statement)
-{
+void EmbeddedStatement::runToEnd(sqlite3_stmt* statement) {
     bindAll(statement);
     while (step(statement)) {
     }
@@ -99,8 +92,7 @@ void EmbeddedStatement::runToEnd(sqlite3_stmt* statement)
     sqlite3_reset(statement);
 }
 
-void EmbeddedStatement::execute()
-{
+void EmbeddedStatement::execute() {
     m_pendingRow = m_onRow = false;
     m_rowsAffected = 0;
     switch (m_translation->kind) {
@@ -111,7 +103,8 @@ void EmbeddedStatement::execute()
     case Translation::Kind::Rollback:
         // Outside a block every statement commits on its own; only an open transaction is ended.
         if (!sqlite3_get_autocommit(m_connection.handle()))
-            m_connection.execInternal(m_translation->kind == Translation::Kind::Commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+            m_connection.execInternal(m_translation->kind == Translation::Kind::Commit ? QStringLiteral("COMMIT")
+                                                                                       : QStringLiteral("ROLLBACK"));
         return;
     case Translation::Kind::Block:
         compile();
@@ -122,7 +115,7 @@ void EmbeddedStatement::execute()
         runToEnd(m_compiled.front().get());
         if (m_translation->changesSchema) {
             m_compiled.clear(); // a definition runs once; SQLite recompiles dependent statements itself
-            m_connection.schemaChanged(m_translation->privateSchema, m_translation->steps.front());
+            m_connection.schemaChanged(*m_translation);
         }
         return;
     case Translation::Kind::Query: {
@@ -137,8 +130,7 @@ void EmbeddedStatement::execute()
 }
 
 // A block is atomic: a savepoint undoes its own work when one of its statements fails.
-void EmbeddedStatement::runBlock()
-{
+void EmbeddedStatement::runBlock() {
     m_connection.execInternal(QStringLiteral("SAVEPOINT ORA_BLOCK"));
     try {
         for (const CompiledStatement& statement : m_compiled)
@@ -154,8 +146,7 @@ void EmbeddedStatement::runBlock()
     m_connection.execInternal(QStringLiteral("RELEASE ORA_BLOCK"));
 }
 
-void EmbeddedStatement::describeColumns()
-{
+void EmbeddedStatement::describeColumns() {
     sqlite3_stmt* cursor = m_cursor;
     const int count = sqlite3_column_count(cursor);
     m_columns.resize(count);
@@ -177,8 +168,10 @@ void EmbeddedStatement::describeColumns()
                 c.type = FieldType::Blob;
                 break;
             case SQLITE_TEXT:
-                c.type = looksLikeCanonicalDate(reinterpret_cast<const char*>(sqlite3_column_text(cursor, i)), sqlite3_column_bytes(cursor, i))
-                             ? FieldType::DateTime : FieldType::String;
+                c.type = looksLikeCanonicalDate(reinterpret_cast<const char*>(sqlite3_column_text(cursor, i)),
+                                                sqlite3_column_bytes(cursor, i))
+                             ? FieldType::DateTime
+                             : FieldType::String;
                 break;
             default:
                 break;
@@ -187,8 +180,7 @@ void EmbeddedStatement::describeColumns()
     }
 }
 
-bool EmbeddedStatement::next()
-{
+bool EmbeddedStatement::next() {
     sqlite3_stmt* cursor = m_cursor;
     if (!cursor)
         return false;
@@ -206,8 +198,7 @@ bool EmbeddedStatement::next()
 namespace {
 
 // Reads "YYYY-MM-DD HH:MM:SS" (already checked for its shape) without building a QString.
-bool readCanonicalDate(const char* t, QDate& date, int& secondOfDay)
-{
+bool readCanonicalDate(const char* t, QDate& date, int& secondOfDay) {
     auto n = [t](int at, int digits) {
         int v = 0;
         for (int i = 0; i < digits; ++i)
@@ -226,7 +217,9 @@ struct VariantSink {
     void null() { result = QVariant(); }
     void integer(qint64 v) { result = QVariant(qlonglong(v)); }
     void number(double v) { result = QVariant(v); }
-    void dateTime(const QDate& d, int secondOfDay) { result = QVariant(QDateTime(d, QTime(0, 0).addSecs(secondOfDay))); }
+    void dateTime(const QDate& d, int secondOfDay) {
+        result = QVariant(QDateTime(d, QTime(0, 0).addSecs(secondOfDay)));
+    }
     void text(const char* utf8, qsizetype size) { result = QVariant(QString::fromUtf8(utf8, size)); }
     void text(const QString& v) { result = QVariant(v); }
     void bytes(const char* data, qsizetype size) { result = QVariant(QByteArray(data, size)); }
@@ -236,9 +229,7 @@ struct VariantSink {
 
 // One conversion from SQLite's value to the column's type, shared by value() and fetch(). Sessions
 // open without SQLite's per-call mutex, so these accessors cost no locking.
-template <typename Sink>
-void EmbeddedStatement::readColumn(int index, Sink& sink) const
-{
+template <typename Sink> void EmbeddedStatement::readColumn(int index, Sink& sink) const {
     sqlite3_stmt* v = m_cursor;
     const FieldType type = m_columns[index].type;
     switch (sqlite3_column_type(v, index)) {
@@ -269,7 +260,8 @@ void EmbeddedStatement::readColumn(int index, Sink& sink) const
         int secondOfDay = 0;
         if (size == 0)
             sink.null(); // Oracle's empty string is NULL
-        else if (type != FieldType::String && looksLikeCanonicalDate(text, size) && readCanonicalDate(text, date, secondOfDay))
+        else if (type != FieldType::String && looksLikeCanonicalDate(text, size) &&
+                 readCanonicalDate(text, date, secondOfDay))
             sink.dateTime(date, secondOfDay);
         else
             sink.text(text, size);
@@ -284,8 +276,7 @@ void EmbeddedStatement::readColumn(int index, Sink& sink) const
     }
 }
 
-QVariant EmbeddedStatement::value(int index) const
-{
+QVariant EmbeddedStatement::value(int index) const {
     if (!m_onRow)
         return QVariant();
     VariantSink sink;
@@ -293,8 +284,7 @@ QVariant EmbeddedStatement::value(int index) const
     return sink.result;
 }
 
-bool EmbeddedStatement::fetch(RowWriter& row)
-{
+bool EmbeddedStatement::fetch(RowWriter& row) {
     if (!next())
         return false;
     const int count = m_columns.size();

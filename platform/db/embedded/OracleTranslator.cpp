@@ -8,17 +8,17 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace db::embedded {
 
-void unsupported(const QString& what)
-{
+void unsupported(const QString& what) {
     throw DatabaseError::oracle(3001, QStringLiteral("unimplemented feature: %1").arg(what));
 }
 
 namespace {
 
-bool oneOf(const SqlPieces& p, int k, std::initializer_list<const char*> words)
-{
+bool oneOf(const SqlPieces& p, int k, std::initializer_list<const char*> words) {
     for (const char* w : words) {
         if (p.isWord(k, w))
             return true;
@@ -26,21 +26,19 @@ bool oneOf(const SqlPieces& p, int k, std::initializer_list<const char*> words)
     return false;
 }
 
-QString nameOf(const SqlPieces& p, int k)
-{
+QString nameOf(const SqlPieces& p, int k) {
     const SqlToken& t = p.token(k);
     return t.kind == SqlTokenKind::QuotedIdentifier ? t.text : t.text.toUpper();
 }
 
 // Words that may stand before a '(' without being the name of a called function.
-bool isClauseWord(const SqlPieces& p, int k)
-{
-    return oneOf(p, k, {"AND", "OR", "NOT", "IN", "EXISTS", "SELECT", "WHERE", "ON", "WHEN", "THEN", "ELSE", "AS", "IS",
-                        "LIKE", "BETWEEN", "FROM", "VALUES", "BY", "HAVING", "ANY", "ALL", "SOME", "INTO", "SET", "JOIN"});
+bool isClauseWord(const SqlPieces& p, int k) {
+    return oneOf(p, k, {"AND",    "OR",   "NOT", "IN",   "EXISTS", "SELECT",  "WHERE", "ON",     "WHEN",
+                        "THEN",   "ELSE", "AS",  "IS",   "LIKE",   "BETWEEN", "FROM",  "VALUES", "BY",
+                        "HAVING", "ANY",  "ALL", "SOME", "INTO",   "SET",     "JOIN"});
 }
 
-FieldType hintFor(const SqlPieces& p, int first, int last)
-{
+FieldType hintFor(const SqlPieces& p, int first, int last) {
     for (int k = first; k <= last; ++k) {
         if (p.isOp(k, "||") && p.depth(k) == p.depth(first))
             return FieldType::String;
@@ -50,7 +48,8 @@ FieldType hintFor(const SqlPieces& p, int first, int last)
         return FieldType::DateTime;
     if (!singleCall)
         return FieldType::Other;
-    if (oneOf(p, first, {"TO_CHAR", "UPPER", "LOWER", "SUBSTR", "TRIM", "LTRIM", "RTRIM", "LPAD", "RPAD", "REPLACE", "INITCAP"}))
+    if (oneOf(p, first,
+              {"TO_CHAR", "UPPER", "LOWER", "SUBSTR", "TRIM", "LTRIM", "RTRIM", "LPAD", "RPAD", "REPLACE", "INITCAP"}))
         return FieldType::String;
     if (p.isWord(first, "TO_DATE"))
         return FieldType::DateTime;
@@ -61,44 +60,53 @@ FieldType hintFor(const SqlPieces& p, int first, int last)
     return FieldType::Other;
 }
 
-const char* conversionFor(const QString& declaredType)
-{
+bool isDateType(const QString& declaredType) {
     const QString d = declaredType.toUpper();
-    if (d.startsWith(QLatin1String("DATE")) || d.startsWith(QLatin1String("TIMESTAMP")))
-        return "ORA_NLS_DATE(";
+    return d.startsWith(QLatin1String("DATE")) || d.startsWith(QLatin1String("TIMESTAMP"));
+}
+
+bool isNumberType(const QString& declaredType) {
+    const QString d = declaredType.toUpper();
     for (const char* n : {"NUMBER", "INT", "SMALLINT", "FLOAT", "DECIMAL", "NUMERIC", "REAL", "DOUBLE"}) {
         if (d.startsWith(QLatin1String(n)))
-            return "ORA_NLS_NUMBER(";
+            return true;
     }
-    return nullptr;
+    return false;
+}
+
+const char* conversionFor(const QString& declaredType) {
+    if (isDateType(declaredType))
+        return "ORA_NLS_DATE(";
+    return isNumberType(declaredType) ? "ORA_NLS_NUMBER(" : nullptr;
 }
 
 // Translates one SQL statement (a whole statement, or one statement of a block).
 class StatementTranslator {
 public:
-    StatementTranslator(TranslationCatalog& catalog, const QString& source, const QVector<SqlToken>& tokens, const Translation& t)
-        : m_catalog(catalog), m_p(source, tokens), m_t(t)
-    {
-    }
+    StatementTranslator(TranslationCatalog& catalog, const QString& source, const QVector<SqlToken>& tokens,
+                        const Translation& t)
+        : m_catalog(catalog), m_p(source, tokens), m_t(t) {}
 
-    QByteArray run(QHash<QString, FieldType>* hints)
-    {
+    QByteArray run(QHash<QString, FieldType>* hints) {
+        collectNamedColumns();
         refuseDateArithmetic();
         rewriteTokens();
+        convertComparedLiterals();
         rewriteConcatenation();
         rewriteNullOrdering();
         const QVector<QueryLevel> levels = findQueryLevels(m_p);
+        refuseRowidOfDerivedTables(levels);
         nameSelectColumns(levels, hints);
         for (const QueryLevel& q : levels)
             rewriteOuterJoins(m_p, q);
         convertAssignedValues();
         rewriteCreateIndex();
+        rewriteCreateTemporaryTable();
         return m_p.render().trimmed().toUtf8();
     }
 
 private:
-    void rewriteTokens()
-    {
+    void rewriteTokens() {
         const RoutineRegistry& routines = RoutineRegistry::instance();
         for (int k = 0; k < m_p.size(); ++k) {
             Piece& pc = m_p.at(k);
@@ -138,8 +146,7 @@ private:
     }
 
     // Returns the last index consumed.
-    int rewriteWord(int k, const RoutineRegistry& routines)
-    {
+    int rewriteWord(int k, const RoutineRegistry& routines) {
         Piece& pc = m_p.at(k);
         for (int parts = 3; parts >= 2; --parts) {
             QString name = pc.token.text;
@@ -172,9 +179,12 @@ private:
             pc.out = QStringLiteral("?%1").arg(m_t.sysdateSlot());
         } else if (pc.token.isWord("USER") && !call && !member) {
             pc.out = QStringLiteral("?%1").arg(m_t.userSlot());
+        } else if (member && m_p.isName(k + 2) && m_catalog.isSessionTable(nameOf(m_p, k), nameOf(m_p, k + 2))) {
+            pc.out = QStringLiteral("TEMP"); // the session's own copy of a global temporary table
         } else if (pc.token.isWord("MINUS")) {
             pc.out = QStringLiteral("EXCEPT");
-        } else if (oneOf(m_p, k, {"ROWNUM", "PRIOR", "NEXTVAL", "CURRVAL", "SYSTIMESTAMP", "ROWID"}) || (pc.token.isWord("CONNECT") && m_p.isWord(k + 1, "BY"))) {
+        } else if (oneOf(m_p, k, {"ROWNUM", "PRIOR", "NEXTVAL", "CURRVAL", "SYSTIMESTAMP"}) ||
+                   (pc.token.isWord("CONNECT") && m_p.isWord(k + 1, "BY"))) {
             unsupported(pc.token.text.toUpper());
         } else {
             pc.out = pc.token.text.toUpper();
@@ -182,46 +192,55 @@ private:
         return k;
     }
 
-    // Dates are canonical text here, so Oracle's date arithmetic (date +/- days, date - date) would
-    // silently compute on text: it is refused wherever an operand is a DATE column of a table the
-    // statement names, or a TO_DATE call. Columns are matched by qualifier and name; an unqualified
-    // name, or one behind an alias the statement does not bind to a table, counts as a date when
-    // any named table has a DATE column of that name.
-    void refuseDateArithmetic() const
-    {
-        QSet<QString> dates; // "QUALIFIER.COLUMN" and "COLUMN"
+    // Declared types of the columns of every table the statement names (after FROM, JOIN, UPDATE
+    // or DELETE), by "QUALIFIER.COLUMN" and by "COLUMN" (a name several tables hold keeps every type).
+    void collectNamedColumns() {
         for (int k = 1; k < m_p.size(); ++k) {
-            if (!oneOf(m_p, k - 1, {"FROM", "JOIN"}) && !(m_p.isOp(k - 1, ",") && inFromClause(k - 1)))
+            const bool deleted = k == 1 && m_p.isWord(0, "DELETE") && !m_p.isWord(1, "FROM");
+            if (!oneOf(m_p, k - 1, {"FROM", "JOIN", "UPDATE"}) && !deleted &&
+                !(m_p.isOp(k - 1, ",") && inFromClause(k - 1)))
                 continue;
             QString schema, table;
             const int after = tableName(k, schema, table);
             if (after < 0)
                 continue;
-            const QString alias = m_p.isName(after) && !isClauseWord(m_p, after) && !oneOf(m_p, after, {"GROUP", "ORDER", "LEFT", "RIGHT", "INNER", "FULL", "CROSS", "UNION", "MINUS", "INTERSECT", "CONNECT", "START"})
-                                      ? nameOf(m_p, after) : table;
+            const QString alias = m_p.isName(after) && !isClauseWord(m_p, after) &&
+                                          !oneOf(m_p, after,
+                                                 {"GROUP", "ORDER", "LEFT", "RIGHT", "INNER", "FULL", "CROSS", "UNION",
+                                                  "MINUS", "INTERSECT", "CONNECT", "START"})
+                                      ? nameOf(m_p, after)
+                                      : table;
             for (const auto& column : m_catalog.tableColumns(schema, table)) {
                 const QString type = column.second.toUpper();
-                if (!type.startsWith(QLatin1String("DATE")) && !type.startsWith(QLatin1String("TIMESTAMP")))
-                    continue;
-                dates.insert(column.first.toUpper());
-                dates.insert(alias + QLatin1Char('.') + column.first.toUpper());
+                m_namedColumns[column.first.toUpper()].append(type);
+                m_namedColumns[alias + QLatin1Char('.') + column.first.toUpper()].append(type);
+                m_qualifiers.insert(alias);
             }
         }
-        QSet<QString> aliases;
-        for (const QString& d : dates) {
-            if (d.contains(QLatin1Char('.')))
-                aliases.insert(d.section(QLatin1Char('.'), 0, 0));
-        }
+    }
+
+    // Declared types a column reference first..last (name or qualifier.name) may have: an
+    // unqualified name, or one behind an alias the statement does not bind to a table, has the
+    // types of every named table's column of that name. Empty when no named table has it.
+    QStringList referenceTypes(int first, int last) const {
+        if (first == last)
+            return m_p.isName(first) ? m_namedColumns.value(nameOf(m_p, first)) : QStringList();
+        if (last - first != 2 || !m_p.isOp(first + 1, ".") || !m_p.isName(first) || !m_p.isName(last))
+            return {};
+        const QString qualifier = nameOf(m_p, first);
+        const QString column = nameOf(m_p, last);
+        return m_namedColumns.value(m_qualifiers.contains(qualifier) ? qualifier + QLatin1Char('.') + column : column);
+    }
+
+    // Dates are canonical text here, so Oracle's date arithmetic (date +/- days, date - date) would
+    // silently compute on text: it is refused wherever an operand may be a DATE column of a table
+    // the statement names, or is a TO_DATE call.
+    void refuseDateArithmetic() const {
         const auto isDate = [&](int first, int last) {
             if (m_p.isOp(last, ")"))
                 return m_p.isWord(m_p.match(last) - 1, "TO_DATE");
-            if (first == last)
-                return m_p.isName(first) && dates.contains(nameOf(m_p, first));
-            if (last - first != 2 || !m_p.isOp(first + 1, ".") || !m_p.isName(first) || !m_p.isName(last))
-                return false;
-            const QString qualifier = nameOf(m_p, first);
-            const QString column = nameOf(m_p, last);
-            return aliases.contains(qualifier) ? dates.contains(qualifier + QLatin1Char('.') + column) : dates.contains(column);
+            const QStringList types = referenceTypes(first, last);
+            return std::any_of(types.begin(), types.end(), isDateType);
         };
         for (int k = 1; k + 1 < m_p.size(); ++k) {
             if (!m_p.isOp(k, "+") && !m_p.isOp(k, "-"))
@@ -241,8 +260,68 @@ private:
         }
     }
 
-    bool inFromClause(int k) const
-    {
+    // Oracle compares a NUMBER with text by turning the text into a number (ORA-01722 when it is
+    // none), whereas SQLite ranks any text above every number; a DATE it compares with the text
+    // read in the session's date format, whereas here dates are canonical text. A string literal
+    // compared with a known DATE column becomes that date; compared with a column that may hold
+    // numbers or dates, such as a derived table's column, it passes through ORA_COMPARED_LITERAL,
+    // which converts it as the column's value needs. Columns known to hold text keep the plain
+    // comparison, and a DATE column its index, as its converted literal is constant.
+    void convertComparedLiterals() {
+        if (!oneOf(m_p, 0, {"SELECT", "WITH", "UPDATE", "DELETE", "INSERT"}))
+            return;
+        int assignmentsEnd = 0; // UPDATE ... SET a = 'x' assigns, it does not compare
+        if (m_p.isWord(0, "UPDATE")) {
+            while (assignmentsEnd < m_p.size() &&
+                   !(m_p.depth(assignmentsEnd) == 0 && m_p.isWord(assignmentsEnd, "WHERE")))
+                ++assignmentsEnd;
+        }
+        const auto isLiteral = [&](int k) {
+            return k >= 0 && k < m_p.size() && m_p.token(k).kind == SqlTokenKind::String &&
+                   !m_p.token(k).text.isEmpty();
+        };
+        // Tokens that make the neighbouring name or literal part of a larger operand.
+        const auto joinsBefore = [&](int k) { return oneOfOps(k, {"||", "+", "-", "*", "/", "."}); };
+        const auto joinsAfter = [&](int k) { return joinsBefore(k) || m_p.isOp(k, "("); };
+        for (int k = 1; k + 1 < m_p.size(); ++k) {
+            if (!oneOfOps(k, {"=", "<>", "!=", "^=", "<", "<=", ">", ">="}) ||
+                (k < assignmentsEnd && m_p.depth(k) == 0))
+                continue;
+            int literal = -1, first = -1, last = -1;
+            if (isLiteral(k + 1) && !joinsAfter(k + 2)) {
+                literal = k + 1;
+                last = k - 1;
+                first = m_p.isOp(last - 1, ".") ? last - 2 : last;
+                if (joinsBefore(first - 1))
+                    continue;
+            } else if (isLiteral(k - 1) && !joinsBefore(k - 2)) {
+                literal = k - 1;
+                first = k + 1;
+                last = m_p.isOp(first + 1, ".") ? first + 2 : first;
+                if (joinsAfter(last + 1))
+                    continue;
+            } else {
+                continue;
+            }
+            if (first < 0 || !isSimpleColumn(first, last) || oneOf(m_p, last, {"END", "NULL", "ROWID"}))
+                continue;
+            const QStringList types = referenceTypes(first, last);
+            const bool dates = !types.isEmpty() && std::all_of(types.begin(), types.end(), isDateType);
+            if (!types.isEmpty() && !dates && std::none_of(types.begin(), types.end(), isNumberType))
+                continue;
+            Piece& pc = m_p.at(literal);
+            pc.before.prepend(dates ? QStringLiteral("ORA_NLS_DATE(")
+                                    : QStringLiteral("ORA_COMPARED_LITERAL(") + m_p.text(first, last) +
+                                          QStringLiteral(", "));
+            pc.after.append(QLatin1Char(')'));
+        }
+    }
+
+    bool oneOfOps(int k, std::initializer_list<const char*> operators) const {
+        return std::any_of(operators.begin(), operators.end(), [&](const char* op) { return m_p.isOp(k, op); });
+    }
+
+    bool inFromClause(int k) const {
         const int depth = m_p.depth(k);
         for (int i = k - 1; i >= 0 && m_p.depth(i) >= depth; --i) {
             if (m_p.depth(i) != depth)
@@ -255,8 +334,7 @@ private:
         return false;
     }
 
-    int caseEnd(int k) const
-    {
+    int caseEnd(int k) const {
         int open = 0;
         for (int i = k; i < m_p.size(); ++i) {
             if (m_p.isWord(i, "CASE"))
@@ -267,8 +345,7 @@ private:
         throw DatabaseError::oracle(905, QStringLiteral("missing keyword"));
     }
 
-    int caseStart(int k) const
-    {
+    int caseStart(int k) const {
         int open = 0;
         for (int i = k; i >= 0; --i) {
             if (m_p.isWord(i, "END"))
@@ -279,8 +356,7 @@ private:
         throw DatabaseError::oracle(905, QStringLiteral("missing keyword"));
     }
 
-    int primaryEnd(int k) const
-    {
+    int primaryEnd(int k) const {
         if (m_p.isOp(k, "-") || m_p.isOp(k, "+"))
             return primaryEnd(k + 1);
         if (k >= m_p.size())
@@ -300,8 +376,7 @@ private:
         unsupported(QStringLiteral("this operand of ||"));
     }
 
-    int primaryStart(int k) const
-    {
+    int primaryStart(int k) const {
         if (m_p.isOp(k, ")")) {
             const int open = m_p.match(k);
             if (!m_p.isName(open - 1) || isClauseWord(m_p, open - 1))
@@ -321,16 +396,14 @@ private:
         unsupported(QStringLiteral("this operand of ||"));
     }
 
-    bool isArithmetic(int k) const
-    {
+    bool isArithmetic(int k) const {
         return m_p.isOp(k, "+") || m_p.isOp(k, "-") || m_p.isOp(k, "*") || m_p.isOp(k, "/");
     }
 
     // SQLite's || yields NULL when either side is NULL; Oracle's ignores NULL operands. Each chain
     // becomes one ORA_CONCAT call. Oracle ranks || with + and -, SQLite above *, so a chain mixed
     // with arithmetic outside parentheses would change meaning: it is refused instead.
-    void rewriteConcatenation()
-    {
+    void rewriteConcatenation() {
         for (int k = 0; k < m_p.size(); ++k) {
             if (!m_p.isOp(k, "||"))
                 continue;
@@ -350,29 +423,70 @@ private:
     }
 
     // Oracle sorts NULL as the largest value (last ascending, first descending), SQLite as the smallest.
-    void rewriteNullOrdering()
-    {
+    void rewriteNullOrdering() {
         for (int k = 0; k + 1 < m_p.size(); ++k) {
             if (!m_p.isWord(k, "ORDER") || !m_p.isWord(k + 1, "BY"))
                 continue;
             const int depth = m_p.depth(k);
             int last = k + 2;
-            while (last < m_p.size() && m_p.depth(last) >= depth && !m_p.isOp(last, ";")
-                   && !(m_p.depth(last) == depth && oneOf(m_p, last, {"UNION", "INTERSECT", "MINUS", "EXCEPT", "FOR", "ROWS", "RANGE"})))
+            while (last < m_p.size() && m_p.depth(last) >= depth && !m_p.isOp(last, ";") &&
+                   !(m_p.depth(last) == depth &&
+                     oneOf(m_p, last, {"UNION", "INTERSECT", "MINUS", "EXCEPT", "FOR", "ROWS", "RANGE"})))
                 ++last;
             for (const auto& item : splitAtCommas(m_p, k + 2, last - 1, depth)) {
                 bool explicitNulls = false;
                 for (int i = item.first; i <= item.second; ++i)
                     explicitNulls = explicitNulls || (m_p.depth(i) == depth && m_p.isWord(i, "NULLS"));
                 if (!explicitNulls)
-                    m_p.at(item.second).after += m_p.isWord(item.second, "DESC") ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST");
+                    m_p.at(item.second).after += m_p.isWord(item.second, "DESC") ? QStringLiteral(" NULLS FIRST")
+                                                                                 : QStringLiteral(" NULLS LAST");
             }
             k = last - 1;
         }
     }
 
-    bool isSimpleColumn(int first, int last) const
-    {
+    // SQLite gives a derived table a rowid that is always NULL, so ROWID of a derived table that
+    // does not select one is refused as Oracle refuses the ROWID of a view that has none. A derived
+    // table that selects ROWID (or *) passes it on under that name.
+    void refuseRowidOfDerivedTables(const QVector<QueryLevel>& levels) const {
+        const auto selectsRowid = [&](int select) {
+            for (const QueryLevel& q : levels) {
+                if (q.select != select)
+                    continue;
+                const int last = (q.from >= 0 ? q.from : q.end + 1) - 1;
+                for (const auto& item : splitAtCommas(m_p, select + 1, last, q.depth)) {
+                    if (m_p.isOp(item.second, "*") ||
+                        nameOf(m_p, item.second).compare(QLatin1String("ROWID"), Qt::CaseInsensitive) == 0)
+                        return true;
+                }
+            }
+            return false;
+        };
+        for (int k = 0; k < m_p.size(); ++k) {
+            if (!m_p.isWord(k, "ROWID") || m_p.isOp(k + 1, "(") || m_p.isWord(k - 1, "AS"))
+                continue;
+            const auto level = std::find_if(levels.begin(), levels.end(),
+                                            [&](const QueryLevel& q) { return q.select < k && k <= q.end; });
+            if (level == levels.end() || level->from < 0)
+                continue;
+            const QString qualifier = m_p.isOp(k - 1, ".") && m_p.isName(k - 2) ? nameOf(m_p, k - 2) : QString();
+            const int fromEnd = (level->where >= 0 ? level->where : level->clauseEnd) - 1;
+            const auto items = splitAtCommas(m_p, level->from + 1, fromEnd, level->depth);
+            for (const auto& item : items) {
+                if (!m_p.isOp(item.first, "(") || !m_p.isWord(item.first + 1, "SELECT"))
+                    continue;
+                const bool named = m_p.isName(item.second) && item.second > m_p.match(item.first);
+                const bool meant =
+                    qualifier.isEmpty() ? items.size() == 1 : named && nameOf(m_p, item.second) == qualifier;
+                if (meant && !selectsRowid(item.first + 1))
+                    throw DatabaseError::oracle(
+                        1446,
+                        QStringLiteral("cannot select ROWID from, or sample, a view with DISTINCT, GROUP BY, etc."));
+            }
+        }
+    }
+
+    bool isSimpleColumn(int first, int last) const {
         for (int k = first; k <= last; ++k) {
             const bool namePosition = (k - first) % 2 == 0;
             if (namePosition) {
@@ -390,8 +504,7 @@ private:
 
     // SQLite leaves the name of an unaliased expression unspecified; Oracle names it by the
     // expression in capitals without blanks, so every such expression gets that name as alias.
-    void nameSelectColumns(const QVector<QueryLevel>& levels, QHash<QString, FieldType>* hints)
-    {
+    void nameSelectColumns(const QVector<QueryLevel>& levels, QHash<QString, FieldType>* hints) {
         int outermost = -1;
         for (const QueryLevel& q : levels) {
             if (q.depth == 0 && (outermost < 0 || q.select < outermost))
@@ -416,23 +529,35 @@ private:
                     if (m_p.isWord(b - 1, "AS")) {
                         aliased = true;
                         exprEnd = b - 2;
-                    } else if (m_p.isOp(b - 1, ")") || m_p.isName(b - 1) || prev == SqlTokenKind::String
-                               || prev == SqlTokenKind::Number || prev == SqlTokenKind::Parameter) {
+                    } else if (m_p.isOp(b - 1, ")") || m_p.isName(b - 1) || prev == SqlTokenKind::String ||
+                               prev == SqlTokenKind::Number || prev == SqlTokenKind::Parameter) {
                         aliased = true;
                         exprEnd = b - 1;
                     }
                 }
                 QString name;
+                const bool rowid =
+                    m_p.isWord(exprEnd, "ROWID") && (exprEnd == a || (exprEnd == a + 2 && m_p.isOp(a + 1, ".")));
+                if (rowid) {
+                    // SQLite's rowid stands for Oracle's ROWID, which reaches the client as text.
+                    m_p.at(a).before.prepend(QStringLiteral("CAST("));
+                    m_p.at(exprEnd).after.append(QStringLiteral(" AS TEXT)"));
+                }
                 if (aliased) {
                     name = nameOf(m_p, b);
+                } else if (rowid) {
+                    name = QStringLiteral("ROWID");
+                    m_p.at(b).after += QStringLiteral(" AS \"ROWID\"");
                 } else if (isSimpleColumn(a, b)) {
                     name = nameOf(m_p, b);
                 } else {
                     name = m_p.compactSource(a, b);
-                    m_p.at(b).after += QStringLiteral(" AS \"") + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QStringLiteral("\"");
+                    m_p.at(b).after += QStringLiteral(" AS \"") +
+                                       QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
+                                       QStringLiteral("\"");
                 }
                 if (hints && q.select == outermost) {
-                    const FieldType hint = hintFor(m_p, a, exprEnd);
+                    const FieldType hint = rowid ? FieldType::String : hintFor(m_p, a, exprEnd);
                     if (hint != FieldType::Other)
                         hints->insert(name, hint);
                 }
@@ -441,8 +566,7 @@ private:
     }
 
     // Text bound into a NUMBER or DATE column converts with the session's national settings.
-    void convertAssignedValues()
-    {
+    void convertAssignedValues() {
         if (m_p.isWord(0, "INSERT") && m_p.isWord(1, "INTO"))
             convertInsert();
         else if (m_p.isWord(0, "UPDATE"))
@@ -450,8 +574,7 @@ private:
     }
 
     // Reads [schema.]table at k; returns the index after it.
-    int tableName(int k, QString& schema, QString& table) const
-    {
+    int tableName(int k, QString& schema, QString& table) const {
         if (!m_p.isName(k))
             return -1;
         if (m_p.isOp(k + 1, ".") && m_p.isName(k + 2)) {
@@ -463,8 +586,7 @@ private:
         return k + 1;
     }
 
-    QHash<QString, QString> columnTypes(const QString& schema, const QString& table, QStringList* order) const
-    {
+    QHash<QString, QString> columnTypes(const QString& schema, const QString& table, QStringList* order) const {
         QHash<QString, QString> types;
         for (const auto& c : m_catalog.tableColumns(schema, table)) {
             types.insert(c.first.toUpper(), c.second);
@@ -474,8 +596,7 @@ private:
         return types;
     }
 
-    void wrap(int first, int last, const QString& declaredType)
-    {
+    void wrap(int first, int last, const QString& declaredType) {
         if (first > last)
             return;
         if (const char* function = conversionFor(declaredType)) {
@@ -484,8 +605,7 @@ private:
         }
     }
 
-    void convertInsert()
-    {
+    void convertInsert() {
         QString schema, table;
         int k = tableName(2, schema, table);
         if (k < 0)
@@ -509,8 +629,7 @@ private:
             wrap(values[i].first, values[i].second, types.value(columns[i]));
     }
 
-    void convertUpdate()
-    {
+    void convertUpdate() {
         QString schema, table;
         int k = tableName(1, schema, table);
         if (k < 0)
@@ -534,8 +653,7 @@ private:
     }
 
     // SQLite names the schema on the index, never on its table: CREATE INDEX s.ix ON t (...).
-    void rewriteCreateIndex()
-    {
+    void rewriteCreateIndex() {
         int k = 1;
         if (!m_p.isWord(0, "CREATE"))
             return;
@@ -558,13 +676,30 @@ private:
             m_p.at(indexAt).before = tableSchema + QLatin1Char('.');
     }
 
+    // CREATE GLOBAL TEMPORARY TABLE s.t (...) ON COMMIT PRESERVE ROWS becomes the definition of the
+    // session's copy, CREATE TEMP TABLE t (...); the translator has already read s and t.
+    void rewriteCreateTemporaryTable() {
+        if (m_t.sessionTable.isEmpty())
+            return;
+        const int columnsEnd = m_p.isOp(7, "(") ? m_p.match(7) : -1;
+        const bool preserveRows = columnsEnd > 0 && columnsEnd + 5 == m_p.size() && m_p.isWord(columnsEnd + 1, "ON") &&
+                                  m_p.isWord(columnsEnd + 2, "COMMIT") && m_p.isWord(columnsEnd + 4, "ROWS");
+        if (!preserveRows || !m_p.isWord(columnsEnd + 3, "PRESERVE"))
+            unsupported(QStringLiteral("a global temporary table without ON COMMIT PRESERVE ROWS"));
+        m_p.blank(1, 1);
+        m_p.at(2).out = QStringLiteral("TEMP");
+        m_p.blank(4, 5);
+        m_p.blank(columnsEnd + 1, columnsEnd + 4);
+    }
+
     TranslationCatalog& m_catalog;
     SqlPieces m_p;
     const Translation& m_t;
+    QHash<QString, QStringList> m_namedColumns;
+    QSet<QString> m_qualifiers;
 };
 
-QVector<SqlToken> significant(const QVector<SqlToken>& tokens)
-{
+QVector<SqlToken> significant(const QVector<SqlToken>& tokens) {
     QVector<SqlToken> out;
     for (const SqlToken& t : tokens) {
         if (!t.isTrivia())
@@ -573,8 +708,7 @@ QVector<SqlToken> significant(const QVector<SqlToken>& tokens)
     return out;
 }
 
-SqlToken syntheticWord(const char* text)
-{
+SqlToken syntheticWord(const char* text) {
     SqlToken t;
     t.kind = SqlTokenKind::Word;
     t.text = QLatin1String(text);
@@ -582,8 +716,7 @@ SqlToken syntheticWord(const char* text)
 }
 
 // The schema named by DDL as "CREATE TABLE s.t" or "CREATE [UNIQUE] INDEX s.ix"; empty otherwise.
-QString ddlSchema(const QVector<SqlToken>& sig)
-{
+QString ddlSchema(const QVector<SqlToken>& sig) {
     int k = 1;
     if (k < sig.size() && sig[k].isWord("UNIQUE"))
         ++k;
@@ -594,8 +727,35 @@ QString ddlSchema(const QVector<SqlToken>& sig)
 
 } // namespace
 
-Translation OracleTranslator::translate(const QString& sql) const
-{
+// Each session holds its own copy of a global temporary table in its temp database, so the table
+// is always named with its schema, which the catalog keeps with it.
+void OracleTranslator::declareSessionTable(const QVector<SqlToken>& sig, Translation& t) const {
+    const auto isName = [&](int k) {
+        return k < sig.size() && (sig[k].kind == SqlTokenKind::Word || sig[k].kind == SqlTokenKind::QuotedIdentifier);
+    };
+    if (!isName(4) || sig.size() < 7 || !sig[5].isOperator(".") || !isName(6))
+        unsupported(QStringLiteral("a global temporary table without its schema"));
+    const auto name = [&](int k) {
+        return sig[k].kind == SqlTokenKind::QuotedIdentifier ? sig[k].text : sig[k].text.toUpper();
+    };
+    t.sessionTableSchema = name(4);
+    t.sessionTable = name(6);
+    if (m_catalog.isPrivateSchema(t.sessionTableSchema))
+        unsupported(
+            QStringLiteral("a global temporary table in the session-private schema %1").arg(t.sessionTableSchema));
+}
+
+// A session's copy is its own: indexes, changes and drops would reach no other session's copy.
+void OracleTranslator::refuseSessionTableDefinition(const QVector<SqlToken>& sig) const {
+    for (int k = 0; k + 2 < sig.size(); ++k) {
+        if (sig[k].kind == SqlTokenKind::Word && sig[k + 1].isOperator(".") && sig[k + 2].kind == SqlTokenKind::Word &&
+            m_catalog.isSessionTable(sig[k].text.toUpper(), sig[k + 2].text.toUpper()))
+            unsupported(QStringLiteral("%1 on the global temporary table %2.%3")
+                            .arg(sig[0].text.toUpper(), sig[k].text.toUpper(), sig[k + 2].text.toUpper()));
+    }
+}
+
+Translation OracleTranslator::translate(const QString& sql) const {
     QVector<SqlToken> tokens = SqlTokenizer::tokenize(sql);
     Translation t;
     for (const SqlToken& token : tokens) {
@@ -615,7 +775,9 @@ Translation OracleTranslator::translate(const QString& sql) const
         if (last > 0 && !sig[last].isWord("END") && sig[last - 1].isWord("END"))
             --last;
         if (last <= 0 || !sig[last].isWord("END"))
-            throw DatabaseError::oracle(6550, QStringLiteral("line 1, column %1: PLS-00103: Encountered the symbol \"end-of-file\"").arg(sql.size()));
+            throw DatabaseError::oracle(
+                6550,
+                QStringLiteral("line 1, column %1: PLS-00103: Encountered the symbol \"end-of-file\"").arg(sql.size()));
         int bodyStart = 0;
         while (tokens[bodyStart].start != head.start)
             ++bodyStart;
@@ -635,9 +797,9 @@ Translation OracleTranslator::translate(const QString& sql) const
                 statement.clear();
                 return;
             }
-            if (s[0].isWord("BEGIN") || s[0].isWord("DECLARE") || s[0].isWord("IF") || s[0].isWord("FOR")
-                || s[0].isWord("LOOP") || s[0].isWord("WHILE") || s[0].isWord("SELECT") || s[0].isWord("COMMIT")
-                || s[0].isWord("ROLLBACK") || (s.size() > 1 && s[1].isOperator(":="))) {
+            if (s[0].isWord("BEGIN") || s[0].isWord("DECLARE") || s[0].isWord("IF") || s[0].isWord("FOR") ||
+                s[0].isWord("LOOP") || s[0].isWord("WHILE") || s[0].isWord("SELECT") || s[0].isWord("COMMIT") ||
+                s[0].isWord("ROLLBACK") || (s.size() > 1 && s[1].isOperator(":="))) {
                 unsupported(QStringLiteral("PL/SQL statement %1 in a block").arg(s[0].text.toUpper()));
             }
             if (!(s[0].isWord("INSERT") || s[0].isWord("UPDATE") || s[0].isWord("DELETE"))) {
@@ -648,14 +810,21 @@ Translation OracleTranslator::translate(const QString& sql) const
                     name += QLatin1Char('.') + s[k + 2].text;
                     k += 2;
                 }
-                const bool shape = s[0].kind == SqlTokenKind::Word && (k + 1 == s.size() || (s[k + 1].isOperator("(") && s.last().isOperator(")")));
+                const bool shape = s[0].kind == SqlTokenKind::Word &&
+                                   (k + 1 == s.size() || (s[k + 1].isOperator("(") && s.last().isOperator(")")));
                 if (!shape)
                     unsupported(QStringLiteral("PL/SQL statement %1 in a block").arg(s[0].text.toUpper()));
                 const auto routine = RoutineRegistry::instance().find(name);
                 if (!routine)
-                    throw DatabaseError::oracle(6550, QStringLiteral("line 1, column %1:\nPLS-00201: identifier '%2' must be declared").arg(s[0].start + 1).arg(name.toUpper()));
+                    throw DatabaseError::oracle(
+                        6550, QStringLiteral("line 1, column %1:\nPLS-00201: identifier '%2' must be declared")
+                                  .arg(s[0].start + 1)
+                                  .arg(name.toUpper()));
                 if (!routine->procedure)
-                    throw DatabaseError::oracle(6550, QStringLiteral("line 1, column %1:\nPLS-00221: '%2' is not a procedure or is undefined").arg(s[0].start + 1).arg(name.toUpper()));
+                    throw DatabaseError::oracle(
+                        6550, QStringLiteral("line 1, column %1:\nPLS-00221: '%2' is not a procedure or is undefined")
+                                  .arg(s[0].start + 1)
+                                  .arg(name.toUpper()));
                 SqlToken select = syntheticWord("SELECT ");
                 statement.prepend(select);
             }
@@ -719,8 +888,15 @@ Translation OracleTranslator::translate(const QString& sql) const
         t.kind = Translation::Kind::Command;
         t.changesSchema = true;
         const bool create = head.isWord("CREATE");
-        if (create && sig.size() > 1 && !(sig[1].isWord("TABLE") || sig[1].isWord("INDEX") || sig[1].isWord("UNIQUE") || sig[1].isWord("VIEW")))
+        const bool temporary =
+            create && sig.size() > 3 && sig[1].isWord("GLOBAL") && sig[2].isWord("TEMPORARY") && sig[3].isWord("TABLE");
+        if (create && !temporary && sig.size() > 1 &&
+            !(sig[1].isWord("TABLE") || sig[1].isWord("INDEX") || sig[1].isWord("UNIQUE") || sig[1].isWord("VIEW")))
             unsupported(QStringLiteral("CREATE %1").arg(sig[1].text.toUpper()));
+        if (temporary)
+            declareSessionTable(sig, t);
+        else if (!head.isWord("TRUNCATE"))
+            refuseSessionTableDefinition(sig);
         const QString schema = ddlSchema(sig);
         if (!schema.isEmpty() && m_catalog.isPrivateSchema(schema)) {
             if (!create)

@@ -5,6 +5,7 @@
 // hidden slots for SYSDATE and USER, which the session binds when the statement runs.
 
 #include "db/Driver.h"
+#include "db/SqlTokenizer.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -23,17 +24,21 @@ public:
     // empty when the table is unknown.
     virtual QVector<QPair<QString, QString>> tableColumns(const QString& schema, const QString& table) = 0;
     virtual bool isPrivateSchema(const QString& schema) = 0;
+    // A global temporary table: its rows live in each session's own copy, reached as TEMP.table.
+    virtual bool isSessionTable(const QString& schema, const QString& table) = 0;
 };
 
 struct Translation {
     enum class Kind { Query, Command, Block, SetRole, Commit, Rollback };
     Kind kind = Kind::Command;
     QStringList parameters;
-    QVector<QByteArray> steps;        // one for a statement, one per statement of a block
+    QVector<QByteArray> steps;           // one for a statement, one per statement of a block
     QHash<QString, FieldType> typeHints; // by result column name
     bool changesSchema = false;
-    QString privateSchema;            // set for DDL that creates objects of a session-private schema
-    QString roleName;                 // SET ROLE; empty name with kind SetRole means NONE
+    QString privateSchema;      // set for DDL that creates objects of a session-private schema
+    QString sessionTableSchema; // set with sessionTable by CREATE GLOBAL TEMPORARY TABLE
+    QString sessionTable;
+    QString roleName; // SET ROLE; empty name with kind SetRole means NONE
     QString rolePassword;
 
     int sysdateSlot() const { return parameters.size() + 1; }
@@ -46,6 +51,9 @@ public:
     Translation translate(const QString& sql) const;
 
 private:
+    void declareSessionTable(const QVector<SqlToken>& significant, Translation& t) const;
+    void refuseSessionTableDefinition(const QVector<SqlToken>& significant) const;
+
     TranslationCatalog& m_catalog;
 };
 

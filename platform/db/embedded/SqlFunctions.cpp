@@ -8,23 +8,21 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace db::embedded {
 
 namespace {
 
-EmbeddedConnection& connectionOf(sqlite3_context* c)
-{
+EmbeddedConnection& connectionOf(sqlite3_context* c) {
     return *static_cast<EmbeddedConnection*>(sqlite3_user_data(c));
 }
 
-QString textOf(sqlite3_value* v)
-{
+QString textOf(sqlite3_value* v) {
     return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
 }
 
-void resultText(sqlite3_context* c, const QString& text)
-{
+void resultText(sqlite3_context* c, const QString& text) {
     if (text.isEmpty()) {
         sqlite3_result_null(c);
         return;
@@ -33,56 +31,80 @@ void resultText(sqlite3_context* c, const QString& text)
     sqlite3_result_text(c, utf8.constData(), utf8.size(), SQLITE_TRANSIENT);
 }
 
-void resultNumber(sqlite3_context* c, double v)
-{
+void resultNumber(sqlite3_context* c, double v) {
     if (std::fabs(v) < 9e15 && v == std::floor(v))
         sqlite3_result_int64(c, static_cast<sqlite3_int64>(v));
     else
         sqlite3_result_double(c, v);
 }
 
-bool isNumber(sqlite3_value* v)
-{
+bool isNumber(sqlite3_value* v) {
     const int t = sqlite3_value_type(v);
     return t == SQLITE_INTEGER || t == SQLITE_FLOAT;
 }
 
-std::optional<QDateTime> dateOf(sqlite3_value* v)
-{
+std::optional<QDateTime> dateOf(sqlite3_value* v) {
     if (sqlite3_value_type(v) != SQLITE_TEXT)
         return std::nullopt;
     return parseCanonicalDate(textOf(v));
 }
 
 // Runs a function body; an Oracle error becomes the statement's error with its own text.
-template <typename Body>
-void guarded(sqlite3_context* c, Body body)
-{
+template <typename Body> void guarded(sqlite3_context* c, Body body) {
     try {
         body();
     } catch (const DatabaseError& e) {
         connectionOf(c).routineFailed(e);
         sqlite3_result_error(c, e.what(), -1);
     } catch (const std::exception& e) {
-        const DatabaseError wrapped = DatabaseError::oracle(600, QStringLiteral("internal error code, arguments: [%1]").arg(QString::fromUtf8(e.what())));
+        const DatabaseError wrapped = DatabaseError::oracle(
+            600, QStringLiteral("internal error code, arguments: [%1]").arg(QString::fromUtf8(e.what())));
         connectionOf(c).routineFailed(wrapped);
         sqlite3_result_error(c, wrapped.what(), -1);
     }
 }
 
-void changeCase(sqlite3_context* c, sqlite3_value* v, bool upper)
-{
+// A value where Oracle needs text, converted as Oracle converts it implicitly: a number as TO_CHAR
+// writes it without a model, with the session's decimal separator (10.5 is "10,5", 0.5 is ",5"); a
+// date in the session's date format; anything else is its own text.
+bool holdsDate(sqlite3_value* v) {
+    return sqlite3_value_type(v) == SQLITE_TEXT &&
+           looksLikeCanonicalDate(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+}
+
+bool needsOracleText(sqlite3_value* v) {
+    return sqlite3_value_type(v) == SQLITE_FLOAT || holdsDate(v);
+}
+
+QByteArray oracleText(sqlite3_context* c, sqlite3_value* v) {
+    const NationalSettings& nls = connectionOf(c).nationalSettings();
+    if (sqlite3_value_type(v) == SQLITE_FLOAT)
+        return formatNumberPlain(sqlite3_value_double(v), nls).toUtf8();
+    const QByteArray text(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+    const auto date = looksLikeCanonicalDate(text.constData(), text.size())
+                          ? parseCanonicalDate(QString::fromLatin1(text))
+                          : std::nullopt;
+    return date ? formatDate(*date, nls.dateFormat).toUtf8() : text;
+}
+
+// Text in the session's date format, optionally followed by a time of day, as canonical date text.
+QString sessionDate(const QString& rawText, const NationalSettings& nls) {
+    const QString text = rawText.trimmed();
+    const bool withTime = text.contains(QLatin1Char(':'));
+    return canonicalDate(parseDate(text, withTime ? nls.dateFormat + QStringLiteral(" HH24:MI:SS") : nls.dateFormat));
+}
+
+void changeCase(sqlite3_context* c, sqlite3_value* v, bool upper) {
     if (sqlite3_value_type(v) == SQLITE_NULL) {
         sqlite3_result_null(c);
         return;
     }
-    const QString text = textOf(v);
+    const QString text = QString::fromUtf8(oracleText(c, v));
     resultText(c, upper ? text.toUpper() : text.toLower());
 }
 
 // Length in bytes of the UTF-8 character starting at s.
-int charLength(const unsigned char* s)
-{
+int charLength(const unsigned char* s) {
     if (*s < 0x80)
         return 1;
     if ((*s & 0xE0) == 0xC0)
@@ -93,8 +115,7 @@ int charLength(const unsigned char* s)
 }
 
 // Oracle's LIKE: case-sensitive, '%' any run, '_' one character, optional escape character.
-bool likeMatch(const unsigned char* p, const unsigned char* s, const unsigned char* escape, int escapeLength)
-{
+bool likeMatch(const unsigned char* p, const unsigned char* s, const unsigned char* escape, int escapeLength) {
     while (*p) {
         if (escape && std::memcmp(p, escape, escapeLength) == 0) {
             p += escapeLength;
@@ -129,8 +150,7 @@ bool likeMatch(const unsigned char* p, const unsigned char* s, const unsigned ch
     return !*s;
 }
 
-void like(sqlite3_context* c, int argc, sqlite3_value** argv)
-{
+void like(sqlite3_context* c, int argc, sqlite3_value** argv) {
     // like(pattern, value[, escape]) implements "value LIKE pattern".
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
         sqlite3_result_null(c);
@@ -138,29 +158,47 @@ void like(sqlite3_context* c, int argc, sqlite3_value** argv)
     }
     const unsigned char* escape = argc == 3 ? sqlite3_value_text(argv[2]) : nullptr;
     const int escapeLength = argc == 3 ? sqlite3_value_bytes(argv[2]) : 0;
-    sqlite3_result_int(c, likeMatch(sqlite3_value_text(argv[0]), sqlite3_value_text(argv[1]), escapeLength > 0 ? escape : nullptr, escapeLength) ? 1 : 0);
+    // Numbers and dates are matched by their text, as Oracle converts them: 10.5 is "10,5", never "10.5".
+    const QByteArray value = needsOracleText(argv[1]) ? oracleText(c, argv[1]) : QByteArray();
+    const auto* text =
+        value.isNull() ? sqlite3_value_text(argv[1]) : reinterpret_cast<const unsigned char*>(value.constData());
+    sqlite3_result_int(
+        c, likeMatch(sqlite3_value_text(argv[0]), text, escapeLength > 0 ? escape : nullptr, escapeLength) ? 1 : 0);
 }
 
-void concat(sqlite3_context* c, int argc, sqlite3_value** argv)
-{
-    const NationalSettings& nls = connectionOf(c).nationalSettings();
+// ORA_COMPARED_LITERAL(column, literal): the literal as the comparison with the column's value
+// needs it. Oracle turns text compared with a NUMBER into a number (ORA-01722 when it is none) and
+// text compared with a DATE into a date in the session's format; for any other value the literal
+// stays text. The converted literal is kept with the statement, so it is read once.
+void comparedLiteral(sqlite3_context* c, int, sqlite3_value** argv) {
+    guarded(c, [&] {
+        const bool number = isNumber(argv[0]);
+        if (!number && !holdsDate(argv[0])) {
+            sqlite3_result_value(c, argv[1]);
+            return;
+        }
+        // The literal's number (a double) or date (canonical text), whichever the column needed last.
+        const auto* kept = static_cast<const QVariant*>(sqlite3_get_auxdata(c, 1));
+        const bool known = kept && (kept->typeId() == QMetaType::Double) == number;
+        const NationalSettings& nls = connectionOf(c).nationalSettings();
+        const QVariant value = known    ? *kept
+                               : number ? QVariant(parseNumber(textOf(argv[1]), nls))
+                                        : QVariant(sessionDate(textOf(argv[1]), nls));
+        if (!known)
+            sqlite3_set_auxdata(c, 1, std::make_unique<QVariant>(value).release(),
+                                [](void* p) { std::unique_ptr<QVariant> owned(static_cast<QVariant*>(p)); });
+        if (number)
+            resultNumber(c, value.toDouble());
+        else
+            resultText(c, value.toString());
+    });
+}
+
+void concat(sqlite3_context* c, int argc, sqlite3_value** argv) {
     QByteArray out;
     for (int i = 0; i < argc; ++i) {
-        switch (sqlite3_value_type(argv[i])) {
-        case SQLITE_NULL:
-            break;
-        case SQLITE_FLOAT:
-            out += formatNumberPlain(sqlite3_value_double(argv[i]), nls).toUtf8();
-            break;
-        default: {
-            // A date joins text in the session's date format, as Oracle converts it implicitly.
-            const char* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[i]));
-            const int size = sqlite3_value_bytes(argv[i]);
-            const auto date = looksLikeCanonicalDate(text, size) ? parseCanonicalDate(QString::fromLatin1(text, size)) : std::nullopt;
-            out += date ? formatDate(*date, nls.dateFormat).toUtf8() : QByteArray(text, size);
-            break;
-        }
-        }
+        if (sqlite3_value_type(argv[i]) != SQLITE_NULL)
+            out += oracleText(c, argv[i]);
     }
     if (out.isEmpty())
         sqlite3_result_null(c);
@@ -168,8 +206,7 @@ void concat(sqlite3_context* c, int argc, sqlite3_value** argv)
         sqlite3_result_text(c, out.constData(), out.size(), SQLITE_TRANSIENT);
 }
 
-void toChar(sqlite3_context* c, int argc, sqlite3_value** argv)
-{
+void toChar(sqlite3_context* c, int argc, sqlite3_value** argv) {
     guarded(c, [&] {
         const NationalSettings& nls = connectionOf(c).nationalSettings();
         sqlite3_value* v = argv[0];
@@ -186,11 +223,11 @@ void toChar(sqlite3_context* c, int argc, sqlite3_value** argv)
     });
 }
 
-void toDate(sqlite3_context* c, int argc, sqlite3_value** argv)
-{
+void toDate(sqlite3_context* c, int argc, sqlite3_value** argv) {
     guarded(c, [&] {
         sqlite3_value* v = argv[0];
-        if (sqlite3_value_type(v) == SQLITE_NULL || (sqlite3_value_type(v) == SQLITE_TEXT && sqlite3_value_bytes(v) == 0)) {
+        if (sqlite3_value_type(v) == SQLITE_NULL ||
+            (sqlite3_value_type(v) == SQLITE_TEXT && sqlite3_value_bytes(v) == 0)) {
             sqlite3_result_null(c);
         } else if (const auto date = dateOf(v)) {
             resultText(c, canonicalDate(*date));
@@ -203,8 +240,7 @@ void toDate(sqlite3_context* c, int argc, sqlite3_value** argv)
     });
 }
 
-void nlsNumber(sqlite3_context* c, int, sqlite3_value** argv)
-{
+void nlsNumber(sqlite3_context* c, int, sqlite3_value** argv) {
     guarded(c, [&] {
         sqlite3_value* v = argv[0];
         switch (sqlite3_value_type(v)) {
@@ -227,11 +263,11 @@ void nlsNumber(sqlite3_context* c, int, sqlite3_value** argv)
     });
 }
 
-void nlsDate(sqlite3_context* c, int, sqlite3_value** argv)
-{
+void nlsDate(sqlite3_context* c, int, sqlite3_value** argv) {
     guarded(c, [&] {
         sqlite3_value* v = argv[0];
-        if (sqlite3_value_type(v) == SQLITE_NULL || (sqlite3_value_type(v) == SQLITE_TEXT && sqlite3_value_bytes(v) == 0)) {
+        if (sqlite3_value_type(v) == SQLITE_NULL ||
+            (sqlite3_value_type(v) == SQLITE_TEXT && sqlite3_value_bytes(v) == 0)) {
             sqlite3_result_null(c);
             return;
         }
@@ -241,25 +277,21 @@ void nlsDate(sqlite3_context* c, int, sqlite3_value** argv)
             sqlite3_result_value(c, v);
             return;
         }
-        // The session's date format, optionally followed by a time of day.
-        const QString text = textOf(v).trimmed();
-        const QString model = connectionOf(c).nationalSettings().dateFormat;
-        const bool withTime = text.contains(QLatin1Char(':'));
-        resultText(c, canonicalDate(parseDate(text, withTime ? model + QStringLiteral(" HH24:MI:SS") : model)));
+        resultText(c, sessionDate(textOf(v), connectionOf(c).nationalSettings()));
     });
 }
 
-void toNumber(sqlite3_context* c, int argc, sqlite3_value** argv)
-{
+void toNumber(sqlite3_context* c, int argc, sqlite3_value** argv) {
     if (argc == 2) {
-        guarded(c, [] { throw DatabaseError::oracle(3001, QStringLiteral("unimplemented feature: TO_NUMBER with a format model")); });
+        guarded(c, [] {
+            throw DatabaseError::oracle(3001, QStringLiteral("unimplemented feature: TO_NUMBER with a format model"));
+        });
         return;
     }
     nlsNumber(c, argc, argv);
 }
 
-void trunc(sqlite3_context* c, int argc, sqlite3_value** argv)
-{
+void trunc(sqlite3_context* c, int argc, sqlite3_value** argv) {
     guarded(c, [&] {
         sqlite3_value* v = argv[0];
         if (sqlite3_value_type(v) == SQLITE_NULL) {
@@ -284,8 +316,7 @@ void trunc(sqlite3_context* c, int argc, sqlite3_value** argv)
 }
 
 // DECODE(expr, search1, result1, ..., [default]); NULL matches NULL, as in Oracle.
-void decode(sqlite3_context* c, int argc, sqlite3_value** argv)
-{
+void decode(sqlite3_context* c, int argc, sqlite3_value** argv) {
     if (argc < 3) {
         guarded(c, [] { throw DatabaseError::oracle(938, QStringLiteral("not enough arguments for function")); });
         return;
@@ -296,7 +327,8 @@ void decode(sqlite3_context* c, int argc, sqlite3_value** argv)
         const bool bothNull = sqlite3_value_type(e) == SQLITE_NULL && sqlite3_value_type(s) == SQLITE_NULL;
         bool equal = bothNull;
         if (!equal && sqlite3_value_type(e) != SQLITE_NULL && sqlite3_value_type(s) != SQLITE_NULL) {
-            equal = isNumber(e) && isNumber(s) ? sqlite3_value_double(e) == sqlite3_value_double(s) : textOf(e) == textOf(s);
+            equal = isNumber(e) && isNumber(s) ? sqlite3_value_double(e) == sqlite3_value_double(s)
+                                               : textOf(e) == textOf(s);
         }
         if (equal) {
             sqlite3_result_value(c, argv[i + 1]);
@@ -314,8 +346,7 @@ struct RoutineCall {
     std::shared_ptr<const Routine> routine;
 };
 
-void callRoutine(sqlite3_context* c, int argc, sqlite3_value** argv)
-{
+void callRoutine(sqlite3_context* c, int argc, sqlite3_value** argv) {
     const auto* call = static_cast<const RoutineCall*>(sqlite3_user_data(c));
     try {
         QVariantList args;
@@ -328,33 +359,36 @@ void callRoutine(sqlite3_context* c, int argc, sqlite3_value** argv)
         call->connection->routineFailed(e);
         sqlite3_result_error(c, e.what(), -1);
     } catch (const std::exception& e) {
-        const DatabaseError wrapped = DatabaseError::oracle(600, QStringLiteral("internal error code, arguments: [%1]").arg(QString::fromUtf8(e.what())));
+        const DatabaseError wrapped = DatabaseError::oracle(
+            600, QStringLiteral("internal error code, arguments: [%1]").arg(QString::fromUtf8(e.what())));
         call->connection->routineFailed(wrapped);
         sqlite3_result_error(c, wrapped.what(), -1);
     }
 }
 
-void destroyRoutineCall(void* p)
-{
+void destroyRoutineCall(void* p) {
     std::unique_ptr<RoutineCall> owned(static_cast<RoutineCall*>(p));
 }
 
-void define(sqlite3* db, const char* name, int args, void (*f)(sqlite3_context*, int, sqlite3_value**), EmbeddedConnection* c, bool deterministic = true)
-{
-    sqlite3_create_function_v2(db, name, args, SQLITE_UTF8 | (deterministic ? SQLITE_DETERMINISTIC : 0), c, f, nullptr, nullptr, nullptr);
+void define(sqlite3* db, const char* name, int args, void (*f)(sqlite3_context*, int, sqlite3_value**),
+            EmbeddedConnection* c, bool deterministic = true) {
+    sqlite3_create_function_v2(db, name, args, SQLITE_UTF8 | (deterministic ? SQLITE_DETERMINISTIC : 0), c, f, nullptr,
+                               nullptr, nullptr);
 }
 
 } // namespace
 
-void registerOracleFunctions(sqlite3* db, EmbeddedConnection* connection)
-{
+void registerOracleFunctions(sqlite3* db, EmbeddedConnection* connection) {
     // SQLite's UPPER and LOWER only know ASCII letters.
-    define(db, "UPPER", 1, [](sqlite3_context* c, int, sqlite3_value** v) { changeCase(c, v[0], true); }, connection);
-    define(db, "LOWER", 1, [](sqlite3_context* c, int, sqlite3_value** v) { changeCase(c, v[0], false); }, connection);
+    define(
+        db, "UPPER", 1, [](sqlite3_context* c, int, sqlite3_value** v) { changeCase(c, v[0], true); }, connection);
+    define(
+        db, "LOWER", 1, [](sqlite3_context* c, int, sqlite3_value** v) { changeCase(c, v[0], false); }, connection);
     // Replacing like() makes LIKE case-sensitive; PRAGMA case_sensitive_like would re-register it.
     define(db, "LIKE", 2, like, connection);
     define(db, "LIKE", 3, like, connection);
     define(db, "ORA_CONCAT", -1, concat, connection, false);
+    define(db, "ORA_COMPARED_LITERAL", 2, comparedLiteral, connection, false);
     define(db, "ORA_NLS_NUMBER", 1, nlsNumber, connection, false);
     define(db, "ORA_NLS_DATE", 1, nlsDate, connection, false);
     define(db, "TO_CHAR", 1, toChar, connection, false);
@@ -368,13 +402,14 @@ void registerOracleFunctions(sqlite3* db, EmbeddedConnection* connection)
     define(db, "DECODE", -1, decode, connection);
 }
 
-void registerRoutineFunction(sqlite3* db, EmbeddedConnection* connection, const std::shared_ptr<const Routine>& routine)
-{
+void registerRoutineFunction(sqlite3* db, EmbeddedConnection* connection,
+                             const std::shared_ptr<const Routine>& routine) {
     auto call = std::make_unique<RoutineCall>(RoutineCall{connection, routine});
     const QByteArray name = RoutineRegistry::sqlFunctionName(routine->name).toUtf8();
     // Routines may read session state and tables, so they are never treated as deterministic.
     // SQLite owns the call data from here on and frees it through destroyRoutineCall, also on failure.
-    sqlite3_create_function_v2(db, name.constData(), -1, SQLITE_UTF8, call.release(), callRoutine, nullptr, nullptr, destroyRoutineCall);
+    sqlite3_create_function_v2(db, name.constData(), -1, SQLITE_UTF8, call.release(), callRoutine, nullptr, nullptr,
+                               destroyRoutineCall);
 }
 
 } // namespace db::embedded
