@@ -197,6 +197,14 @@ TEST_F(HeadlessRun, AReportThatStopsWritesItsMessagesAndNoFile) {
         EXPECT_FALSE(QFile::exists(target)) << shown;
     }
 
+    // A file that cannot be written ends in the error dialog, whose message comes out as well.
+    const QString unwritable = file(QStringLiteral("missing/folder/r207.pdf"));
+    const HostRun failed = runHost({QStringLiteral("--pdf"), unwritable});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_TRUE(failed.errorLines.join('\n').contains(
+        QStringLiteral("Não foi possível gravar o arquivo \"%1\"").arg(unwritable)))
+        << failed.errorLines.join('\n').toStdString();
+
     QFile earlier(file(QStringLiteral("earlier.pdf")));
     ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
     earlier.write("earlier report");
