@@ -25,15 +25,14 @@ constexpr int lotRows = 1000000;
 constexpr int productRows = 5000;
 const QString owner = QStringLiteral("BENCH");
 const QString ownerPassword = QStringLiteral("bench-only");
-const QString statement =
-    QStringLiteral("SELECT l.id, l.peso, p.codigo, p.nome FROM lote l, produto p WHERE p.codigo = l.codigo_produto");
+const QString statement = QStringLiteral(
+    "SELECT l.id, l.peso, p.codigo, p.nome FROM lote l, produto p WHERE p.codigo = l.codigo_produto");
 
 void buildDatabase(const QString& path) {
     db::embedded::DatabaseAdmin::createDatabase(path, owner, ownerPassword);
     db::embedded::DatabaseAdmin admin(path, owner, ownerPassword);
-    admin.runStatements(
-        {QStringLiteral("CREATE TABLE produto (codigo NUMBER(10) PRIMARY KEY, nome VARCHAR2(40))"),
-         QStringLiteral("CREATE TABLE lote (id NUMBER(10), codigo_produto NUMBER(10), peso NUMBER(12,3))")});
+    admin.runStatements({QStringLiteral("CREATE TABLE produto (codigo NUMBER(10) PRIMARY KEY, nome VARCHAR2(40))"),
+                         QStringLiteral("CREATE TABLE lote (id NUMBER(10), codigo_produto NUMBER(10), peso NUMBER(12,3))")});
     admin.begin();
     auto product = admin.prepare(QStringLiteral("INSERT INTO produto VALUES (:codigo, :nome)"));
     for (int code = 1; code <= productRows; ++code) {
