@@ -6,10 +6,10 @@
 #include "data/LanguageDispatcher.h"
 #include "data/RotinasBanco.h"
 #include "data/U_Datamodule_Library.h"
+#include "errors/U_Erro.h"
 #include "lookup/C_PesquisaGlobal.h"
 #include "lookup/C_PesquisaGlobal2.h"
 #include "lookup/C_PesquisaGlobal5.h"
-#include "errors/U_Erro.h"
 #include "reports/r207/U_RRelatorioSaldoEstoqueV2.h"
 
 #include "db/Database.h"

@@ -14,9 +14,7 @@
 const QString HostLogin::alias = QStringLiteral("ORVEX_HOST");
 
 HostLogin::HostLogin(const HostLoginSettings& settings, const ModuleConfig& config)
-    : database_(std::make_unique<db::Database>())
-    , language_(settings.language)
-{
+    : database_(std::make_unique<db::Database>()), language_(settings.language) {
     if (!QFileInfo(settings.databasePath).isFile())
         throw db::DatabaseError(QStringLiteral("Database file not found: %1").arg(settings.databasePath));
     if (config.password.isEmpty())
@@ -26,28 +24,24 @@ HostLogin::HostLogin(const HostLoginSettings& settings, const ModuleConfig& conf
     db::embedded::installDriver();
     hostdb::registerHostRoutines();
     database_->setDatabaseName(alias);
-    database_->setParams({QStringLiteral("SERVER NAME=") + settings.databasePath,
-                          QStringLiteral("USER NAME=") + settings.userName, QStringLiteral("PASSWORD=") + config.password,
-                          QStringLiteral("DEFAULT COMPANY=%1").arg(settings.company)});
+    database_->setParams(
+        {QStringLiteral("SERVER NAME=") + settings.databasePath, QStringLiteral("USER NAME=") + settings.userName,
+         QStringLiteral("PASSWORD=") + config.password, QStringLiteral("DEFAULT COMPANY=%1").arg(settings.company)});
     const double company = settings.company;
-    database_->setAfterConnect([config, company](db::Database&) {
-        setUpSession(alias, config.roleName, config.rolePassword, company);
-    });
+    database_->setAfterConnect(
+        [config, company](db::Database&) { setUpSession(alias, config.roleName, config.rolePassword, company); });
     database_->open();
     writeSessionRows();
 }
 
-HostLogin::~HostLogin()
-{
+HostLogin::~HostLogin() {
     database_->close();
 }
 
-qint32 HostLogin::handle() const
-{
+qint32 HostLogin::handle() const {
     return database_->handle();
 }
 
-void HostLogin::writeSessionRows()
-{
+void HostLogin::writeSessionRows() {
     hostdb::writeHostSessionParameters(alias, language_);
 }

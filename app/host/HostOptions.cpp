@@ -1,61 +1,129 @@
 #include "app/host/HostOptions.h"
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+
 namespace {
 
-int wholeNumber(const QString& option, const QString& text, int low, int high)
-{
+const QStringList documentTypes{QStringLiteral("NF"), QStringLiteral("CSN"), QStringLiteral("GT"),
+                                QStringLiteral("DCPOA")};
+
+[[noreturn]] void refuse(const QString& text) {
+    throw HostOptionsError(text.toStdString());
+}
+
+int wholeNumber(const QString& option, const QString& text, int low, int high) {
     bool ok = false;
     const int value = text.toInt(&ok);
     if (!ok || value < low || value > high)
-        throw HostOptionsError(QStringLiteral("%1 needs a whole number from %2 to %3, not \"%4\"")
-                                   .arg(option)
-                                   .arg(low)
-                                   .arg(high)
-                                   .arg(text)
-                                   .toStdString());
+        refuse(QStringLiteral("--%1 needs a whole number from %2 to %3, not \"%4\"")
+                   .arg(option)
+                   .arg(low)
+                   .arg(high)
+                   .arg(text));
+    return value;
+}
+
+// An empty value clears the box, as a user may leave it empty.
+std::optional<QDate> date(const QCommandLineParser& parser, const QString& option) {
+    if (!parser.isSet(option))
+        return std::nullopt;
+    const QString text = parser.value(option);
+    if (text.isEmpty())
+        return QDate();
+    const QDate value = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    if (!value.isValid() || text.size() != 10)
+        refuse(QStringLiteral("--%1 needs a date written YYYY-MM-DD, not \"%2\"").arg(option, text));
     return value;
 }
 
 } // namespace
 
-HostOptions parseHostOptions(const QStringList& arguments)
-{
+bool ReportInput::isEmpty() const {
+    return !dataInicial && !dataFinal && !dataBase && produtos.isEmpty() && sifs.isEmpty() &&
+           tipoCertificado.isEmpty() && numeroCertificado.isEmpty() && !incluirSubtotal;
+}
+
+HostOptions parseHostOptions(const QStringList& arguments) {
+    const auto valued = [](const QString& name, const QString& value) {
+        return QCommandLineOption(name, QString(), value);
+    };
+    QCommandLineParser parser;
+    parser.addOptions(
+        {QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}),
+         valued(QStringLiteral("db"), QStringLiteral("PATH")), valued(QStringLiteral("user"), QStringLiteral("NAME")),
+         valued(QStringLiteral("company"), QStringLiteral("N")),
+         valued(QStringLiteral("language"), QStringLiteral("N")),
+         valued(QStringLiteral("module"), QStringLiteral("LIB")), valued(QStringLiteral("pdf"), QStringLiteral("FILE")),
+         valued(QStringLiteral("from"), QStringLiteral("DATE")), valued(QStringLiteral("to"), QStringLiteral("DATE")),
+         valued(QStringLiteral("base"), QStringLiteral("DATE")),
+         valued(QStringLiteral("product"), QStringLiteral("TEXT")),
+         valued(QStringLiteral("sif"), QStringLiteral("TEXT")),
+         valued(QStringLiteral("doc-type"), QStringLiteral("TYPE")),
+         valued(QStringLiteral("doc-number"), QStringLiteral("TEXT")),
+         QCommandLineOption(QStringLiteral("subtotals"))});
+    if (!parser.parse(QStringList{QStringLiteral("r207host")} + arguments))
+        refuse(parser.errorText());
+    if (!parser.positionalArguments().isEmpty())
+        refuse(QStringLiteral("unexpected argument: ") + parser.positionalArguments().constFirst());
+    for (const QString& single :
+         {QStringLiteral("db"), QStringLiteral("user"), QStringLiteral("company"), QStringLiteral("language"),
+          QStringLiteral("module"), QStringLiteral("pdf"), QStringLiteral("from"), QStringLiteral("to"),
+          QStringLiteral("base"), QStringLiteral("doc-type"), QStringLiteral("doc-number")})
+        if (parser.values(single).size() > 1)
+            refuse(QStringLiteral("--%1 may be given only once").arg(single));
+
     HostOptions options;
-    options.modulePath = QStringLiteral(R207_MODULE_FILE);
-    for (int i = 0; i < arguments.size(); ++i) {
-        const QString& option = arguments.at(i);
-        if (option == QLatin1String("--help") || option == QLatin1String("-h")) {
-            options.help = true;
-            continue;
-        }
-        if (i + 1 >= arguments.size())
-            throw HostOptionsError("unknown option or missing value: " + option.toStdString());
-        const QString& value = arguments.at(++i);
-        if (option == QLatin1String("--db"))
-            options.databasePath = value;
-        else if (option == QLatin1String("--user"))
-            options.userName = value;
-        else if (option == QLatin1String("--company"))
-            options.company = wholeNumber(option, value, 1, 9999);
-        else if (option == QLatin1String("--language"))
-            options.language = wholeNumber(option, value, 1, 3);
-        else if (option == QLatin1String("--module"))
-            options.modulePath = value;
-        else
-            throw HostOptionsError("unknown option: " + option.toStdString());
+    options.help = parser.isSet(QStringLiteral("help"));
+    options.databasePath = parser.value(QStringLiteral("db"));
+    options.userName = parser.value(QStringLiteral("user"));
+    if (parser.isSet(QStringLiteral("company")))
+        options.company = wholeNumber(QStringLiteral("company"), parser.value(QStringLiteral("company")), 1, 9999);
+    if (parser.isSet(QStringLiteral("language")))
+        options.language = wholeNumber(QStringLiteral("language"), parser.value(QStringLiteral("language")), 1, 3);
+    options.modulePath = parser.isSet(QStringLiteral("module")) ? parser.value(QStringLiteral("module"))
+                                                                : QStringLiteral(R207_MODULE_FILE);
+    options.pdfPath = parser.value(QStringLiteral("pdf"));
+    if (parser.isSet(QStringLiteral("pdf")) && options.pdfPath.isEmpty())
+        refuse(QStringLiteral("--pdf needs a file name"));
+
+    ReportInput& report = options.report;
+    report.dataInicial = date(parser, QStringLiteral("from"));
+    report.dataFinal = date(parser, QStringLiteral("to"));
+    report.dataBase = date(parser, QStringLiteral("base"));
+    report.produtos = parser.values(QStringLiteral("product"));
+    report.sifs = parser.values(QStringLiteral("sif"));
+    report.numeroCertificado = parser.value(QStringLiteral("doc-number"));
+    report.incluirSubtotal = parser.isSet(QStringLiteral("subtotals"));
+    if (parser.isSet(QStringLiteral("doc-type"))) {
+        report.tipoCertificado = parser.value(QStringLiteral("doc-type")).toUpper();
+        if (!documentTypes.contains(report.tipoCertificado))
+            refuse(QStringLiteral("--doc-type is one of %1, not \"%2\"")
+                       .arg(documentTypes.join(QLatin1Char('|')), parser.value(QStringLiteral("doc-type"))));
     }
     return options;
 }
 
-QString hostUsage()
-{
+QString hostUsage() {
     return QStringLiteral(
         "usage: r207host [--db PATH] [--user NAME] [--company N] [--language 1|2|3] [--module LIB]\n"
-        "  --db        database file (default: service_name of the module configuration)\n"
-        "  --user      database user (default: user_name of the module configuration)\n"
-        "  --company   company made current after the login (default 1)\n"
-        "  --language  1 Portuguese, 2 Spanish, 3 English (default 1)\n"
-        "  --module    the report module library (default: the one built with this program)\n"
+        "                [--pdf FILE] [--from DATE] [--to DATE] [--base DATE] [--product TEXT]... [--sif TEXT]...\n"
+        "                [--doc-type NF|CSN|GT|DCPOA] [--doc-number TEXT] [--subtotals]\n"
+        "  --db          database file (default: service_name of the module configuration)\n"
+        "  --user        database user (default: user_name of the module configuration)\n"
+        "  --company     company made current after the login and chosen in the report (default 1)\n"
+        "  --language    1 Portuguese, 2 Spanish, 3 English (default 1)\n"
+        "  --module      the report module library (default: the one built with this program)\n"
+        "With --pdf, or without a display, the R207 report runs without a window and is written to a PDF\n"
+        "file (default r207.pdf in the current folder); the options below fill its form as typed:\n"
+        "  --pdf         the PDF file to write\n"
+        "  --from, --to  receiving period, YYYY-MM-DD (default: today minus 30 days, today)\n"
+        "  --base        base date, YYYY-MM-DD (default today); an empty value leaves the box empty\n"
+        "  --product     a line of the product box (repeat for more lines)\n"
+        "  --sif         a line of the SIF box (repeat for more lines)\n"
+        "  --doc-type    certificate type; --doc-number its number\n"
+        "  --subtotals   subtotals per product\n"
+        "Every message the report shows goes to standard error. Exit status 0: the file was written.\n"
         "The passwords come from the module configuration (R207_MODULE_CONFIG or ~/.config/r207/module.conf,\n"
         "readable only by its owner) or from R207_PASSWORD and R207_ROLE_PASSWORD.\n");
 }

@@ -2,10 +2,28 @@
 // Command line of the host program. Passwords never come from it: they are read from the
 // module's configuration or the environment.
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <stdexcept>
+
+// What the headless run types into the report form. Values stay as the user wrote them; the
+// form judges them as it judges typed input.
+struct ReportInput {
+    // Unset: the form's start value; set to a null date: the box is cleared.
+    std::optional<QDate> dataInicial;
+    std::optional<QDate> dataFinal;
+    std::optional<QDate> dataBase;
+    QStringList produtos;    // one line of the product box each
+    QStringList sifs;        // one line of the SIF box each
+    QString tipoCertificado; // empty: no type chosen
+    QString numeroCertificado;
+    bool incluirSubtotal = false;
+
+    bool isEmpty() const;
+};
 
 struct HostOptions {
     QString databasePath; // empty: the configuration's service name
@@ -14,6 +32,8 @@ struct HostOptions {
     int language = 1;
     QString modulePath;
     bool help = false;
+    QString pdfPath; // the headless run's file; empty: r207.pdf when there is no display
+    ReportInput report;
 };
 
 class HostOptionsError : public std::runtime_error {
@@ -21,5 +41,6 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The arguments without the program's name.
 HostOptions parseHostOptions(const QStringList& arguments);
 QString hostUsage();

@@ -5,9 +5,7 @@
 #include <QLabel>
 #include <QMenuBar>
 
-HostWindow::HostWindow(LoadedModule& module, const QString& sessionText)
-    : module_(module)
-{
+HostWindow::HostWindow(LoadedModule& module, const QString& sessionText) : module_(module) {
     setWindowTitle(QStringLiteral("Orvex ERP"));
     resize(640, 200);
     auto* label = new QLabel(sessionText, this);
@@ -22,8 +20,7 @@ HostWindow::HostWindow(LoadedModule& module, const QString& sessionText)
     file->addAction(QStringLiteral("&Sair"), this, &QWidget::close);
 }
 
-void HostWindow::openReport(bool modal)
-{
+void HostWindow::openReport(bool modal) {
     // The module catches nothing in its entry points; the host owns what they let through.
     try {
         module_.Ex_F_RRelatorioSaldoEstoqueV2(0, modal ? 1 : 0);

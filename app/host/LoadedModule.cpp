@@ -4,8 +4,7 @@
 
 #include <dlfcn.h>
 
-LoadedModule::LoadedModule(const QString& path)
-{
+LoadedModule::LoadedModule(const QString& path) {
     handle_ = ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle_)
         throw ModuleLoadError(std::string("cannot load the report module: ") + ::dlerror());
@@ -19,13 +18,11 @@ LoadedModule::LoadedModule(const QString& path)
     }
 }
 
-LoadedModule::~LoadedModule()
-{
+LoadedModule::~LoadedModule() {
     ::dlclose(handle_);
 }
 
-void* LoadedModule::symbol(const char* name)
-{
+void* LoadedModule::symbol(const char* name) {
     void* address = ::dlsym(handle_, name);
     if (!address)
         throw ModuleLoadError(std::string("the report module lacks its entry point ") + name);

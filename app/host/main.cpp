@@ -1,6 +1,8 @@
 // r207host: logs in to the host's database, loads the report module, lends it the connection and
-// offers the report. Without a display it runs the same path headless and says what it checked.
+// offers the report. With --pdf, or without a display, it runs the report's form offscreen and
+// writes the report to a PDF file.
 
+#include "app/host/HeadlessReport.h"
 #include "app/host/HostLogin.h"
 #include "app/host/HostOptions.h"
 #include "app/host/HostWindow.h"
@@ -11,17 +13,13 @@
 #include <QApplication>
 #include <QTextStream>
 
-#include <memory>
-
 namespace {
 
-bool hasDisplay()
-{
+bool hasDisplay() {
     return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
-int run(QApplication& application, const HostOptions& options, bool headless)
-{
+int run(QApplication& application, const HostOptions& options, bool headless) {
     QTextStream out(stdout);
     const ModuleConfig config = loadModuleConfig();
     HostLoginSettings settings;
@@ -41,10 +39,8 @@ int run(QApplication& application, const HostOptions& options, bool headless)
         LoadedModule module(options.modulePath);
         module.DBSync(0, login.handle(), 0);
         if (headless) {
-            module.Ex_F_RRelatorioSaldoEstoqueV2(0, 0);
-            out << "No display: the report to PDF arrives with the report form. Checked the login, DBSync, "
-                   "the report entry point (modeless), LibExit and the unload."
-                << Qt::endl;
+            const QString pdfPath = options.pdfPath.isEmpty() ? QStringLiteral("r207.pdf") : options.pdfPath;
+            result = runHeadlessReport(module, {options.report, options.company, pdfPath});
         } else {
             HostWindow window(module, QStringLiteral("%1 — %2, empresa %3")
                                           .arg(settings.databasePath, settings.userName.toUpper())
@@ -59,22 +55,36 @@ int run(QApplication& application, const HostOptions& options, bool headless)
 
 } // namespace
 
-int main(int argc, char* argv[])
-{
-    const bool headless = !hasDisplay() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
-    if (headless)
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
+int main(int argc, char* argv[]) {
     QTextStream errors(stderr);
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    HostOptions options;
     try {
-        const HostOptions options = parseHostOptions(QApplication::arguments().mid(1));
-        if (options.help) {
-            QTextStream(stdout) << hostUsage();
-            return 0;
-        }
+        options = parseHostOptions(arguments);
+    } catch (const HostOptionsError& error) {
+        errors << "r207host: " << error.what() << '\n' << hostUsage();
+        return 2;
+    }
+    if (options.help) {
+        QTextStream(stdout) << hostUsage();
+        return 0;
+    }
+    const bool headless = !options.pdfPath.isEmpty() || !hasDisplay();
+    if (headless && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!headless && !options.report.isEmpty()) {
+        errors << "r207host: the report options fill the form of a run without a window; add --pdf FILE\n"
+               << hostUsage();
+        return 2;
+    }
+
+    QApplication application(argc, argv);
+    try {
         return run(application, options, headless || QApplication::platformName() == QLatin1String("offscreen"));
     } catch (const HostOptionsError& error) {
-        errors << error.what() << '\n' << hostUsage();
+        errors << "r207host: " << error.what() << '\n' << hostUsage();
         return 2;
     } catch (const std::exception& error) {
         errors << "r207host: " << error.what() << '\n';

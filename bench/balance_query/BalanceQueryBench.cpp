@@ -6,6 +6,9 @@
 // fastest SQLite statement we could write for the same rows on the same indexes, N times each,
 // alternating. Prints the best and median times of both, their ratio, and the query plans.
 
+#include "BenchDatabase.h"
+#include "HandWrittenBalance.h"
+
 #include "hostdb/HostDatabase.h"
 
 #include "db/Database.h"
@@ -16,7 +19,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -38,47 +40,6 @@ struct Figures {
 };
 using Rows = std::map<std::pair<qint64, QString>, Figures>;
 
-const char* const kHandWritten = R"SQL(
-WITH caixa AS (
-  SELECT DISTINCT pr.codigo_produto, pr.descricao, COALESCE(ri.sif, f.sif) AS sif, r.id_recepcao_produto,
-         r.tipo_certificado AS r_tipo, r.certificado_sanitario AS r_cert, ri.tipo AS ri_tipo, ri.documento AS ri_doc,
-         COALESCE(ri.data_abate, l.data_impressa) AS data_producao, l.numero_caixa, l.peso, l.expedido,
-         l.data_movimentacao_saida, ri.id_recepcao_item_rastreado, l.id_requisicao_produto_item,
-         pr.codigo_anvisa, ri.lote
-    FROM orvex_ven.recepcao_produto r
-    JOIN orvex_ven.item_recepcao_produto irp ON irp.id_recepcao_produto = r.id_recepcao_produto
-    JOIN orvex_pcp.lote_entrada l ON l.id_item_recepcao_produto = irp.id_item_recepcao_produto
-    JOIN orvex_pcp.recepcao_item_rastreado ri ON ri.id_recepcao_item_rastreado = l.id_rastreio_origem
-    JOIN orvex_ven.produto pr ON pr.sequencial_produto = l.sequencial_produto
-    LEFT JOIN orvex_mat.fornecedor f ON f.id_entidade = r.id_entidade
-   WHERE r.codigo_empresa = ?1 AND r.data_recepcao BETWEEN ?2 AND ?3
-     AND r.utiliza_rastreabilidade_abate = 1 AND l.cancelado = 0 AND COALESCE(ri.ignorar_recepcao, 0) = 0
-), item AS (
-  SELECT codigo_produto, descricao, sif, id_recepcao_produto, id_recepcao_item_rastreado,
-         COALESCE(ri_tipo, r_tipo) AS tipo_certificado, COALESCE(ri_doc, r_cert) AS certificado_sanitario,
-         data_producao, TOTAL(peso) AS recebido,
-         TOTAL(CASE WHEN expedido = 1 AND id_requisicao_produto_item IS NULL AND data_movimentacao_saida <= ?4
-                    THEN peso END) AS expedido,
-         codigo_anvisa, lote
-    FROM caixa
-   GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 11, 12
-), saldo AS MATERIALIZED (
-  SELECT i.*,
-         (SELECT TOTAL(CASE WHEN ll.id_item_recepcao_produto IS NULL AND ll.id_item_lote_devolucao IS NULL
-                             AND ll.data_etiqueta <= ?4 THEN ll.peso END)
-               + TOTAL(CASE WHEN ll.expedido = 1 AND ll.id_requisicao_produto_item IS NOT NULL THEN ll.peso END)
-            FROM orvex_pcp.lote_entrada ll
-           WHERE ll.id_rastreio_origem = i.id_recepcao_item_rastreado) AS produzido
-    FROM item i
-)
-SELECT i.codigo_produto, i.descricao, i.sif, i.id_recepcao_produto, i.id_recepcao_item_rastreado,
-       i.tipo_certificado, i.certificado_sanitario, i.data_producao, i.recebido, i.expedido, i.recebido AS peso,
-       i.produzido, i.codigo_anvisa, i.lote, i.recebido - i.produzido - i.expedido AS aproduzir
-  FROM saldo i
- ORDER BY i.codigo_produto, i.descricao, i.sif NULLS LAST, i.id_recepcao_produto, i.tipo_certificado,
-          i.certificado_sanitario, i.data_producao
-)SQL";
-
 QString readBalanceQuery() {
     QFile file(QStringLiteral(BALANCE_QUERY_SQL));
     if (!file.open(QIODevice::ReadOnly))
@@ -96,13 +57,6 @@ QString readBalanceQuery() {
         text.replace(from, to - from, block);
     }
     return text;
-}
-
-QString password() {
-    QString p(QLatin1Char('p'));
-    for (int i = 0; i < 24; ++i)
-        p += QString::number(QRandomGenerator::global()->bounded(10));
-    return p;
 }
 
 struct Timing {
@@ -143,17 +97,7 @@ Rows runLayer(const QString& text, const QDate& inicio, const QDate& fim, const 
 }
 
 Rows runSqlite(sqlite3* handle, const QDate& inicio, const QDate& fim, const QDate& base) {
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(handle, kHandWritten, -1, &statement, nullptr) != SQLITE_OK)
-        throw std::runtime_error(sqlite3_errmsg(handle));
-    const auto bindDate = [&](int slot, const QDate& day) {
-        const QByteArray text = day.toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toUtf8();
-        sqlite3_bind_text(statement, slot, text.constData(), text.size(), SQLITE_TRANSIENT);
-    };
-    sqlite3_bind_int(statement, 1, 1);
-    bindDate(2, inicio);
-    bindDate(3, fim);
-    bindDate(4, base);
+    sqlite3_stmt* statement = baseline::prepareBalance(handle, 1, inicio, fim, base);
     Rows rows;
     while (sqlite3_step(statement) == SQLITE_ROW) {
         for (int i = 0; i < sqlite3_column_count(statement); ++i)
@@ -212,40 +156,19 @@ bool sameRows(const Rows& a, const Rows& b) {
 
 int main(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
-    qint64 boxes = 1000000;
-    int runs = 5;
-    int days = 30;
-    QString existing;
     const QStringList args = application.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] == QLatin1String("--scale"))
-            boxes = args[i + 1].toLongLong();
-        else if (args[i] == QLatin1String("--runs"))
-            runs = std::max(1, args[i + 1].toInt());
-        else if (args[i] == QLatin1String("--days"))
-            days = args[i + 1].toInt();
-        else if (args[i] == QLatin1String("--db"))
-            existing = args[i + 1];
-    }
+    const int runs = std::max(1, bench::option(args, QStringLiteral("runs"), QStringLiteral("5")).toInt());
+    const int days = bench::option(args, QStringLiteral("days"), QStringLiteral("30")).toInt();
 
     try {
         db::embedded::installDriver();
         QTemporaryDir dir;
-        QString path = existing;
-        QString ownerPassword = qEnvironmentVariable("ORVEXDB_PASSWORD");
-        QString rolePassword = qEnvironmentVariable("ORVEXDB_ROLE_PASSWORD");
+        const bench::BenchDatabase created = bench::benchDatabase(args, dir);
+        const QString& path = created.path;
+        const QString& ownerPassword = created.ownerPassword;
+        const QString& rolePassword = created.rolePassword;
         QElapsedTimer timer;
-        if (existing.isEmpty()) {
-            path = dir.filePath(QStringLiteral("bench.db"));
-            ownerPassword = password();
-            rolePassword = password();
-            hostdb::DemoOptions demo;
-            demo.boxCount = boxes;
-            timer.start();
-            const auto counts = hostdb::createHostDatabase({path, ownerPassword, rolePassword, demo});
-            out << "created " << counts.lotes << " boxes, " << counts.recepcoes << " receivings, " << counts.rastreados
-                << " traced items in " << timer.elapsed() / 1000.0 << " s\n";
-        }
+        timer.start();
 
         db::Database database;
         database.setDatabaseName(QStringLiteral("Data_Base"));
@@ -261,15 +184,7 @@ int main(int argc, char* argv[]) {
         });
         database.open();
 
-        sqlite3* handle = nullptr;
-        if (sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-            throw std::runtime_error("cannot open the database file");
-        for (const char* schema : {"orvex_fis", "orvex_ven", "orvex_pcp", "orvex_mat"}) {
-            const QByteArray attach =
-                QStringLiteral("ATTACH DATABASE '%1.%2' AS %2").arg(path, QLatin1String(schema)).toUtf8();
-            if (sqlite3_exec(handle, attach.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-                throw std::runtime_error(sqlite3_errmsg(handle));
-        }
+        sqlite3* handle = baseline::openBalanceDatabase(path);
 
         const QString text = readBalanceQuery();
         const QDate fim = QDate::currentDate();
@@ -295,7 +210,7 @@ int main(int argc, char* argv[]) {
         measure(("TZ " + qgetenv("TZ")).constData());
         out << layerRows.size() << " rows through the layer, " << handRows.size() << " by hand\n";
         printLayerPlan(path, ownerPassword, rolePassword, text);
-        printPlan(handle, kHandWritten, "plan of the hand-written statement");
+        printPlan(handle, baseline::handWrittenBalanceSql, "plan of the hand-written statement");
         sqlite3_close(handle);
         database.close();
         if (!sameRows(layerRows, handRows)) {

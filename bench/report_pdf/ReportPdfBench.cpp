@@ -3,16 +3,15 @@
 // "generate + write PDF" and of a plain QPdfWriter program drawing the same texts at the same
 // places (the floor any PDF output pays), and the heap the cached pages hold per detail line.
 
+#include "PlainPdf.h"
+
 #include "report/GraphicElements.h"
 #include "report/Report.h"
 #include "report/TextElements.h"
-#include "report/TextMeasurer.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHash>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QTemporaryDir>
 
 #include <malloc.h>
@@ -23,13 +22,12 @@
 
 namespace {
 
-const QStringList columns{"CODIGO_PRODUTO", "DESCRICAO", "ID_ITEM", "LOTE",    "ANVISA",   "DOC",
+const QStringList columns{"CODIGO_PRODUTO", "DESCRICAO", "ID_ITEM",  "LOTE",     "ANVISA",   "DOC",
                           "ORIGEM",         "PRODUCAO",  "RECEBIDO", "EXPEDIDO", "APRODUZIR"};
 
 class RowsPipeline : public report::DataPipeline {
 public:
-    explicit RowsPipeline(int count)
-    {
+    explicit RowsPipeline(int count) {
         for (int i = 0; i < columns.size(); ++i)
             index_.insert(columns[i], i);
         rows_.reserve(std::size_t(count));
@@ -76,8 +74,7 @@ const Column detailColumns[] = {
     {"APRODUZIR", 182.6, 14.3, "#,##0.000", report::TextAlign::Right},
 };
 
-void buildReport(report::Report& report)
-{
+void buildReport(report::Report& report) {
     report.pageSetup().paperMm = QSizeF(210.079, 297.127);
     report::Band& header = report.pageHeader();
     header.setHeight(49.213);
@@ -106,8 +103,8 @@ void buildReport(report::Report& report)
     for (const Column& column : detailColumns) {
         if (column.align != report::TextAlign::Right)
             continue;
-        auto* sum = product.footer().add<report::DBCalc>(QRectF(column.left, 0.5, column.width, 3.5), column.field,
-                                                         &product);
+        auto* sum =
+            product.footer().add<report::DBCalc>(QRectF(column.left, 0.5, column.width, 3.5), column.field, &product);
         sum->font().pointSize = 7;
         sum->font().bold = true;
         sum->setDisplayFormat(column.format);
@@ -120,47 +117,21 @@ void buildReport(report::Report& report)
     footer.add<report::SystemVariable>(QRectF(195.0, 0.5, 1.9, 4), report::SystemVariable::Kind::PageNo);
 }
 
-struct PlainText {
-    QPointF baselineMm;
-    report::ReportFont font;
-    QString text;
-};
-
 // The same strings at the same places, drawn by QPdfWriter with nothing in between.
-double baselineSeconds(const std::vector<std::vector<PlainText>>& pages, const QString& path)
-{
+double baselineSeconds(const std::vector<baseline::PlainPage>& pages, const QString& path) {
     QElapsedTimer timer;
     timer.start();
-    QPdfWriter writer(path);
-    writer.setResolution(1200);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
-    QPainter painter(&writer);
-    const double pxPerMm = writer.logicalDpiX() / 25.4;
-    const report::ReportFont* current = nullptr;
-    for (std::size_t page = 0; page < pages.size(); ++page) {
-        if (page > 0)
-            writer.newPage();
-        for (const PlainText& text : pages[page]) {
-            if (!current || *current != text.font) {
-                painter.setFont(text.font.toQFont(text.font.pointSize * pxPerMm * 25.4 / writer.logicalDpiY()));
-                current = &text.font;
-            }
-            painter.drawText(text.baselineMm * pxPerMm, text.text);
-        }
-    }
-    painter.end();
+    baseline::writePlainPdf(pages, path);
     return timer.nsecsElapsed() / 1e9;
 }
 
-std::size_t heapInUse()
-{
+std::size_t heapInUse() {
     return mallinfo2().uordblks;
 }
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
@@ -200,31 +171,21 @@ int main(int argc, char** argv)
     report.setTextFileName(dir.filePath("engine.pdf"));
 
     report.generate();
-    std::vector<std::vector<PlainText>> plain;
-    for (const report::Page& page : report.pages()) {
-        plain.emplace_back();
-        report::TextMeasurer measurer;
-        for (const report::TextRun& run : page.textRuns()) {
-            double x = run.box.left();
-            if (run.align == report::TextAlign::Right)
-                x = run.box.right() - run.textWidth;
-            plain.back().push_back({QPointF(x, run.box.top() + measurer.metrics(run.font).ascent), run.font, run.text});
-        }
-    }
+    const std::vector<baseline::PlainPage> plain = baseline::plainTexts(report.pages());
 
-    std::vector<double> engine, baseline, generation;
+    std::vector<double> engine, plainPdf, generation;
     for (int round = 0; round < 3; ++round) {
         QElapsedTimer timer;
         timer.start();
         report.print();
         engine.push_back(timer.nsecsElapsed() / 1e9);
-        baseline.push_back(baselineSeconds(plain, dir.filePath("baseline.pdf")));
+        plainPdf.push_back(baselineSeconds(plain, dir.filePath("baseline.pdf")));
         timer.restart();
         report.generate();
         generation.push_back(timer.nsecsElapsed() / 1e9);
     }
     const double bestEngine = *std::min_element(engine.begin(), engine.end());
-    const double bestBaseline = *std::min_element(baseline.begin(), baseline.end());
+    const double bestBaseline = *std::min_element(plainPdf.begin(), plainPdf.end());
     std::printf("\n%d lines, %d pages (best of 3)\n", lines, report.pageCount());
     std::printf("  engine, generate + write PDF: %.3f s (generation alone %.3f s)\n", bestEngine,
                 *std::min_element(generation.begin(), generation.end()));

@@ -12,34 +12,37 @@
 
 namespace report {
 
+ReportActivity& reportActivity() {
+    static ReportActivity activity;
+    return activity;
+}
+
 Report::Report(QObject* parent) : QObject(parent), pages_(std::make_shared<const std::vector<Page>>()) {}
 
 Report::~Report() = default;
 
-Group& Report::addGroup(const QString& breakField)
-{
+Group& Report::addGroup(const QString& breakField) {
     groups_.push_back(std::make_unique<Group>(breakField));
     return *groups_.back();
 }
 
-void Report::setDeviceType(const QString& deviceType)
-{
+void Report::setDeviceType(const QString& deviceType) {
     if (deviceType != QLatin1String("Screen") && deviceType != QLatin1String("Printer") &&
         deviceType != QLatin1String("PDFFile"))
         throw std::invalid_argument("Unknown report device: " + deviceType.toStdString());
     deviceType_ = deviceType;
 }
 
-QPrinter& Report::printer()
-{
+QPrinter& Report::printer() {
     if (!printer_)
         printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     return *printer_;
 }
 
-void Report::generate()
-{
+void Report::generate() {
     pages_ = std::make_shared<const std::vector<Page>>();
+    detailLines_ = 0;
+    emit reportActivity().generationStarted(this);
     if (beforePrint_)
         beforePrint_();
     if (!measurer_)
@@ -48,23 +51,23 @@ void Report::generate()
         emit statusChanged(QStringLiteral("Gerando página %1...").arg(pageNo));
     });
     pages_ = std::make_shared<const std::vector<Page>>(generator.run());
+    detailLines_ = generator.detailLines();
+    emit reportActivity().generationFinished(this);
 }
 
-void Report::printToDevices()
-{
+void Report::printToDevices() {
     generate();
     emit pagesGenerated();
 }
 
-void Report::print()
-{
+void Report::print() {
     if (deviceType_ == QLatin1String("Screen")) {
         printToDevices();
         return;
     }
     if (deviceType_ == QLatin1String("PDFFile")) {
         generate();
-        writePdf(*pages_, textFileName_, documentName_);
+        writePdf(*pages_, PageSpan::all(pageCount()), textFileName_, documentName_);
         return;
     }
     QPrinter& target = printer();
@@ -78,7 +81,11 @@ void Report::print()
             return;
     }
     generate();
-    printPages(*pages_, target);
+    // A file chosen in the dialog is written by the PDF device, which never leaves a partial file.
+    if (allowPrintToFile_ && !target.outputFileName().isEmpty())
+        writePdf(*pages_, chosenPages(target, pageCount()), target.outputFileName(), documentName_);
+    else
+        printPages(*pages_, target);
 }
 
 } // namespace report

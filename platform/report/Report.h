@@ -27,6 +27,19 @@ struct PageSetup {
     double printableWidth() const { return paperMm.width() - marginsMm.left() - marginsMm.right(); }
 };
 
+class Report;
+
+// Where every report announces its generations, whoever owns it: a program that drives a module's
+// form without seeing the module's report objects follows the progress and counts the pages here.
+class ReportActivity : public QObject {
+    Q_OBJECT
+signals:
+    void generationStarted(report::Report* report);
+    void generationFinished(report::Report* report);
+};
+
+ReportActivity& reportActivity();
+
 class Report : public QObject {
     Q_OBJECT
 public:
@@ -67,7 +80,8 @@ public:
     QPrinter& printer();
 
     // Prints to the current device: generates for the viewers on "Screen", shows the print
-    // dialog (when asked) and prints on "Printer", writes the file on "PDFFile". Failures are thrown.
+    // dialog (when asked) and prints on "Printer", writes the file on "PDFFile". A file chosen in
+    // the print dialog (print to file allowed) is written as on "PDFFile". Failures are thrown.
     void print();
     // Generates the pages for the viewers bound to this report, whatever the device.
     void printToDevices();
@@ -77,6 +91,8 @@ public:
     const std::vector<Page>& pages() const { return *pages_; }
     std::shared_ptr<const std::vector<Page>> sharedPages() const { return pages_; }
     int pageCount() const { return int(pages_->size()); }
+    // The detail lines the last generation printed.
+    int detailLineCount() const { return detailLines_; }
     // Runs a generation and keeps its pages, without handing them to any device.
     void generate();
 
@@ -102,6 +118,7 @@ private:
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<TextMeasurer> measurer_;
     std::shared_ptr<const std::vector<Page>> pages_;
+    int detailLines_ = 0;
 };
 
 } // namespace report

@@ -12,8 +12,7 @@ namespace {
 // Positions come from float sums of millimetres; this keeps a band that exactly fills the page on it.
 constexpr double fitTolerance = 0.001;
 
-void collectCalcs(const Band& band, std::vector<DBCalc*>& calcs)
-{
+void collectCalcs(const Band& band, std::vector<DBCalc*>& calcs) {
     for (const auto& element : band.elements())
         if (auto* calc = dynamic_cast<DBCalc*>(element.get()))
             calcs.push_back(calc);
@@ -21,14 +20,10 @@ void collectCalcs(const Band& band, std::vector<DBCalc*>& calcs)
 } // namespace
 
 ReportGenerator::ReportGenerator(Report& report, const TextMeasurer& measurer, StatusCallback onNewPage)
-    : report_(report), measurer_(measurer), onNewPage_(std::move(onNewPage))
-{
-}
+    : report_(report), measurer_(measurer), onNewPage_(std::move(onNewPage)) {}
 
-void ReportGenerator::prepare()
-{
-    std::vector<const Band*> bands{&report_.pageHeader(), &report_.detail(), &report_.summary(),
-                                   &report_.pageFooter()};
+void ReportGenerator::prepare() {
+    std::vector<const Band*> bands{&report_.pageHeader(), &report_.detail(), &report_.summary(), &report_.pageFooter()};
     for (const auto& group : report_.groups()) {
         bands.push_back(&group->header());
         bands.push_back(&group->footer());
@@ -48,8 +43,7 @@ void ReportGenerator::prepare()
     context_ = &current_;
 }
 
-void ReportGenerator::readRecord(Record& record) const
-{
+void ReportGenerator::readRecord(Record& record) const {
     DataPipeline& pipeline = *report_.pipeline();
     const QStringList& names = fields_.names();
     for (std::size_t i = 0; i < record.values.size(); ++i) {
@@ -58,16 +52,14 @@ void ReportGenerator::readRecord(Record& record) const
     }
 }
 
-int ReportGenerator::breakLevel(const Record& current, const Record& last) const
-{
+int ReportGenerator::breakLevel(const Record& current, const Record& last) const {
     for (std::size_t level = 0; level < groupSlots_.size(); ++level)
         if (current.values[groupSlots_[level]] != last.values[groupSlots_[level]])
             return int(level);
     return int(groupSlots_.size());
 }
 
-void ReportGenerator::openGroups(int fromLevel)
-{
+void ReportGenerator::openGroups(int fromLevel) {
     const auto& groups = report_.groups();
     for (std::size_t level = std::size_t(fromLevel); level < groups.size(); ++level) {
         Group& group = *groups[level];
@@ -79,16 +71,14 @@ void ReportGenerator::openGroups(int fromLevel)
     }
 }
 
-void ReportGenerator::closeGroups(int toLevel)
-{
+void ReportGenerator::closeGroups(int toLevel) {
     const auto& groups = report_.groups();
     // Inner groups end first: their footers print before the footers of the groups around them.
     for (int level = int(groups.size()) - 1; level >= toLevel; --level)
         printBand(groups[std::size_t(level)]->footer(), nullptr);
 }
 
-std::vector<Page> ReportGenerator::run()
-{
+std::vector<Page> ReportGenerator::run() {
     DataPipeline* pipeline = report_.pipeline();
     if (!pipeline)
         throw std::logic_error("The report has no data pipeline");
@@ -116,9 +106,11 @@ std::vector<Page> ReportGenerator::run()
         }
         for (DBCalc* calc : calcs_)
             calc->accumulate(current_);
-        if (printBand(report_.detail(), hasLast ? &last_ : nullptr))
+        if (printBand(report_.detail(), hasLast ? &last_ : nullptr)) {
+            ++detailLines_;
             for (const auto& group : report_.groups())
                 ++group->detailCount_;
+        }
         std::swap(current_, last_);
         context_ = &last_;
         hasLast = true;
@@ -137,8 +129,7 @@ std::vector<Page> ReportGenerator::run()
     return std::move(pages_);
 }
 
-bool ReportGenerator::printBand(const Band& band, const Record* previous)
-{
+bool ReportGenerator::printBand(const Band& band, const Record* previous) {
     band.raiseBeforePrint();
     if (!band.isVisible())
         return false;
@@ -149,14 +140,12 @@ bool ReportGenerator::printBand(const Band& band, const Record* previous)
     return true;
 }
 
-double ReportGenerator::bottomLimit() const
-{
+double ReportGenerator::bottomLimit() const {
     const PageSetup& setup = report_.pageSetup();
     return setup.paperMm.height() - setup.marginsMm.bottom() - report_.pageFooter().height();
 }
 
-void ReportGenerator::place(const Page& fragment, double height)
-{
+void ReportGenerator::place(const Page& fragment, double height) {
     if (y_ + height <= bottomLimit() + fitTolerance) {
         page_.append(fragment, QPointF(report_.pageSetup().marginsMm.left(), y_));
         y_ += height;
@@ -173,8 +162,7 @@ void ReportGenerator::place(const Page& fragment, double height)
     placeSplit(fragment, height);
 }
 
-void ReportGenerator::placeSplit(const Page& fragment, double height)
-{
+void ReportGenerator::placeSplit(const Page& fragment, double height) {
     // Taller than a page: the band continues on the next pages, cut above the first command that
     // would cross the page end, so memo lines are never cut through.
     const double left = report_.pageSetup().marginsMm.left();
@@ -211,8 +199,7 @@ void ReportGenerator::placeSplit(const Page& fragment, double height)
     }
 }
 
-void ReportGenerator::startPage()
-{
+void ReportGenerator::startPage() {
     const PageSetup& setup = report_.pageSetup();
     page_ = Page(setup.paperMm);
     page_.setNumber(int(pages_.size()) + 1);
@@ -231,8 +218,7 @@ void ReportGenerator::startPage()
     bodyTop_ = y_;
 }
 
-void ReportGenerator::finishPage()
-{
+void ReportGenerator::finishPage() {
     const PageSetup& setup = report_.pageSetup();
     const Band& footer = report_.pageFooter();
     footer.raiseBeforePrint();

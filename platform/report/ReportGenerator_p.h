@@ -15,6 +15,8 @@ public:
 
     ReportGenerator(Report& report, const TextMeasurer& measurer, StatusCallback onNewPage);
     std::vector<Page> run();
+    // The detail bands printed by run().
+    int detailLines() const { return detailLines_; }
 
 private:
     void prepare();
@@ -46,6 +48,7 @@ private:
     Page pageFragment_; // page header and footer, which may print while a band is being placed
     double y_ = 0;
     double bodyTop_ = 0;
+    int detailLines_ = 0;
 };
 
 } // namespace report

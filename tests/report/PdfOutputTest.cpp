@@ -1,17 +1,23 @@
 #include "ReportFixture.h"
 
+#include "ui/MessageHub.h"
+
 #include <poppler-document.h>
 #include <poppler-page.h>
 
-#include <QPrintDialog>
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <memory>
 
 namespace {
@@ -21,15 +27,13 @@ constexpr double pointsPerMm = 72.0 / 25.4;
 struct PdfText {
     std::unique_ptr<poppler::document> document;
     int pages() const { return document ? document->pages() : 0; }
-    QString text(int page) const
-    {
+    QString text(int page) const {
         std::unique_ptr<poppler::page> p(document->create_page(page));
         const auto bytes = p->text().to_utf8();
         return QString::fromUtf8(bytes.data(), int(bytes.size()));
     }
     // The word's box in mm from the page's top-left corner; an empty box when absent.
-    QRectF wordBox(int page, const QString& word) const
-    {
+    QRectF wordBox(int page, const QString& word) const {
         std::unique_ptr<poppler::page> p(document->create_page(page));
         for (const poppler::text_box& box : p->text_list()) {
             const auto bytes = box.text().to_utf8();
@@ -43,13 +47,11 @@ struct PdfText {
     }
 };
 
-PdfText readPdf(const QString& path)
-{
+PdfText readPdf(const QString& path) {
     return {std::unique_ptr<poppler::document>(poppler::document::load_from_file(path.toStdString()))};
 }
 
-QStringList numbered(int count)
-{
+QStringList numbered(int count) {
     QStringList codes;
     for (int i = 1; i <= count; ++i)
         codes << QString("L%1").arg(i);
@@ -62,8 +64,7 @@ protected:
     QTemporaryDir dir;
 };
 
-TEST_F(PdfOutput, PdfFileDeviceWritesEveryPageWithItsTextsWhereLaidOut)
-{
+TEST_F(PdfOutput, PdfFileDeviceWritesEveryPageWithItsTextsWhereLaidOut) {
     SimpleReport r(codeRows(numbered(100), 1234.5));
     r.report.setDeviceType("PDFFile");
     r.report.setShowPrintDialog(false);
@@ -103,8 +104,7 @@ TEST_F(PdfOutput, PdfFileDeviceWritesEveryPageWithItsTextsWhereLaidOut)
     EXPECT_LT(QFileInfo(path("out.pdf")).size(), 40 * 1024);
 }
 
-TEST_F(PdfOutput, PrinterDeviceWithoutDialogPrintsAllPages)
-{
+TEST_F(PdfOutput, PrinterDeviceWithoutDialogPrintsAllPages) {
     SimpleReport r(codeRows(numbered(60)));
     r.report.setDeviceType("Printer");
     r.report.setShowPrintDialog(false);
@@ -119,8 +119,7 @@ TEST_F(PdfOutput, PrinterDeviceWithoutDialogPrintsAllPages)
     EXPECT_EQ(r.report.printer().docName(), "Report");
 }
 
-TEST_F(PdfOutput, ACancelledPrintDialogPrintsNothing)
-{
+TEST_F(PdfOutput, ACancelledPrintDialogPrintsNothing) {
     SimpleReport r(codeRows(numbered(3)));
     int generations = 0;
     r.report.setBeforePrint([&] { ++generations; });
@@ -142,8 +141,100 @@ TEST_F(PdfOutput, ACancelledPrintDialogPrintsNothing)
     EXPECT_FALSE(QFile::exists(path("never.pdf")));
 }
 
-TEST_F(PdfOutput, AFileThatCannotBeWrittenIsReportedToTheCaller)
-{
+// Answers the print dialog as a person choosing "print to file" would: the file name on the
+// printer, optionally a page range, and OK.
+class PrintToFileChoice : public ui::ModalResponder {
+public:
+    PrintToFileChoice(QString path, int fromPage = 0, int toPage = 0)
+        : path_(std::move(path)), from_(fromPage), to_(toPage) {
+        ui::setModalResponder(this);
+    }
+    ~PrintToFileChoice() override { ui::setModalResponder(nullptr); }
+
+    ui::ModalResult answer(const ui::Message&) override { return ui::ModalResult::Ok; }
+    int runModal(QDialog& dialog) override {
+        auto* print = qobject_cast<QPrintDialog*>(&dialog);
+        if (!print)
+            return QDialog::Rejected;
+        print->printer()->setOutputFileName(path_);
+        if (from_ > 0) {
+            print->printer()->setPrintRange(QPrinter::PageRange);
+            print->printer()->setFromTo(from_, to_);
+        }
+        return QDialog::Accepted;
+    }
+    void beep() override {}
+
+private:
+    QString path_;
+    int from_;
+    int to_;
+};
+
+TEST_F(PdfOutput, PrintToFileChosenInTheDialogWritesThePdfOfTheChosenPages) {
+    SimpleReport r(codeRows(numbered(120)));
+    r.report.setDeviceType("Printer");
+    r.report.setAllowPrintToFile(true);
+    {
+        PrintToFileChoice choice(path("all.pdf"));
+        r.report.print();
+    }
+    const PdfText all = readPdf(path("all.pdf"));
+    ASSERT_TRUE(all.document) << "no PDF written";
+    EXPECT_EQ(all.pages(), 3);
+    EXPECT_TRUE(all.text(2).contains("L120"));
+    EXPECT_EQ(r.report.detailLineCount(), 120);
+    for (const poppler::font_info& font : all.document->fonts())
+        EXPECT_TRUE(font.is_embedded()) << font.name();
+
+    {
+        PrintToFileChoice choice(path("range.pdf"), 2, 3);
+        r.report.print();
+    }
+    const PdfText range = readPdf(path("range.pdf"));
+    ASSERT_TRUE(range.document);
+    ASSERT_EQ(range.pages(), 2);
+    EXPECT_TRUE(range.text(0).contains("L50"));
+    EXPECT_FALSE(range.text(0).contains("L49"));
+}
+
+// A write that fails half way (here: the process may write no more than a few kilobytes to a file)
+// keeps the earlier file as it was and leaves nothing beside it.
+TEST_F(PdfOutput, AFailedWriteLeavesNoPartialFileAndKeepsTheEarlierOne) {
+    const QString target = path("kept.pdf");
+    {
+        QFile earlier(target);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier report");
+    }
+    SimpleReport r(codeRows(numbered(400)));
+    r.report.setDeviceType("Printer");
+    r.report.setAllowPrintToFile(true);
+    PrintToFileChoice choice(target);
+
+    rlimit original{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &original), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = original;
+    small.rlim_cur = 8 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool failed = false;
+    try {
+        r.report.print();
+    } catch (const std::runtime_error& error) {
+        failed = QString::fromUtf8(error.what()).contains(target);
+    }
+    setrlimit(RLIMIT_FSIZE, &original);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_TRUE(failed) << "the failed write was not reported";
+    QFile kept(target);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("earlier report"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"kept.pdf"});
+}
+
+TEST_F(PdfOutput, AFileThatCannotBeWrittenIsReportedToTheCaller) {
     SimpleReport r(codeRows(numbered(3)));
     r.report.setDeviceType("PDFFile");
     r.report.setShowPrintDialog(false);

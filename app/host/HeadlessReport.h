@@ -1,0 +1,25 @@
+#pragma once
+// The R207 report without a person at the screen: the host opens the report form through the
+// module's entry point, types the options into its controls, clicks "&Imprime" and answers the
+// print dialog with "print to file". Every message goes to standard error; the summary of the
+// written file to standard output.
+
+#include "app/host/HostOptions.h"
+
+class LoadedModule;
+class QWidget;
+
+struct HeadlessReportRun {
+    ReportInput input;
+    int company = 1;
+    QString pdfPath;
+};
+
+// Opens a report form through the module's entry point (modeless) and types the run's input
+// into its controls. Throws when the form or one of its controls is missing.
+QWidget& openReportForm(LoadedModule& module, const HeadlessReportRun& run);
+
+// The whole run: the form, "&Imprime", the PDF file. The exit status: 0 when the file was written,
+// 1 when a message, an empty result or an error stopped the report. Errors of the entry point
+// itself are thrown.
+int runHeadlessReport(LoadedModule& module, const HeadlessReportRun& run);

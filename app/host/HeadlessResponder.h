@@ -1,0 +1,38 @@
+#pragma once
+// Answers the module's boxes and modal windows when nobody sits at the screen: every message goes
+// to standard error with its exact text, the print dialog is answered with "print to file" and
+// the run's PDF file, and any other modal window writes its "headlessText" and is cancelled.
+
+#include "ui/MessageHub.h"
+
+class ProgressLine;
+
+#include <QString>
+
+#include <cstdio>
+
+class HeadlessResponder : public ui::ModalResponder {
+public:
+    // Installed for its lifetime. Messages go to errors, below the progress line.
+    HeadlessResponder(QString pdfPath, std::FILE* errors, ProgressLine& progress);
+    ~HeadlessResponder() override;
+    HeadlessResponder(const HeadlessResponder&) = delete;
+    HeadlessResponder& operator=(const HeadlessResponder&) = delete;
+
+    // The print dialog was answered with the file, and no error box or window came after it.
+    bool printedToFile() const { return printDialogs_ > 0 && failures_ == 0; }
+
+    ui::ModalResult answer(const ui::Message& message) override;
+    int runModal(QDialog& dialog) override;
+    void beep() override {}
+
+private:
+    void write(const QString& text);
+
+    ui::ModalResponder* previous_;
+    QString pdfPath_;
+    std::FILE* errors_;
+    ProgressLine& progress_;
+    int printDialogs_ = 0;
+    int failures_ = 0; // error boxes and unanswerable windows since the last print dialog
+};

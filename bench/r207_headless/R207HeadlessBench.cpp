@@ -1,0 +1,226 @@
+// r207_headless_bench [--scale BOXES] [--db PATH] [--runs N]
+//
+// Builds a demo database of BOXES boxes or, with --db, uses one made by "orvexdb create"
+// (passwords from ORVEXDB_PASSWORD and ORVEXDB_ROLE_PASSWORD). Then, for the R207 form's start
+// values (company 1, the last 30 days, base date today), times in turns:
+//   - the headless run as the host program does it: the form through the module's entry point,
+//     "&Imprime", staging, query, generation and the PDF file;
+//   - the baseline: the hand-written SQLite statement for the same rows, every column read as text,
+//     and QPdfWriter drawing the same texts at the same places.
+// Also prints the time from the click on "&Visualiza" to the first page painted in the preview,
+// and the peak memory of a whole run of the host program (r207host --pdf) in a child process.
+
+#include "BenchDatabase.h"
+#include "HandWrittenBalance.h"
+#include "PlainPdf.h"
+
+#include "app/host/HeadlessReport.h"
+#include "app/host/HostLogin.h"
+#include "app/host/LoadedModule.h"
+
+#include "hostdb/HostDatabase.h"
+#include "report/Report.h"
+#include "report/ReportViewer.h"
+#include "ui/MessageHub.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+double seconds(const QElapsedTimer& timer) {
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+double best(const std::vector<double>& times) {
+    return *std::min_element(times.begin(), times.end());
+}
+
+// The baseline's query: every row stepped, every column read as the text a report prints.
+int handWrittenRows(sqlite3* handle, const QDate& first, const QDate& last, const QDate& base) {
+    sqlite3_stmt* statement = baseline::prepareBalance(handle, 1, first, last, base);
+    int rows = 0;
+    QString text;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        for (int i = 0; i < sqlite3_column_count(statement); ++i)
+            text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, i)));
+        ++rows;
+    }
+    sqlite3_finalize(statement);
+    return rows;
+}
+
+// Shows the preview window offscreen and stops the clock when its viewer has painted a page.
+class FirstPageResponder : public ui::ModalResponder {
+public:
+    explicit FirstPageResponder(const QElapsedTimer& sinceClick) : sinceClick_(sinceClick) {
+        ui::setModalResponder(this);
+    }
+    ~FirstPageResponder() override { ui::setModalResponder(nullptr); }
+
+    double firstPageSeconds = -1;
+
+    ui::ModalResult answer(const ui::Message& message) override {
+        std::fprintf(stderr, "%s\n", message.text.toLocal8Bit().constData());
+        return ui::ModalResult::Ok;
+    }
+    int runModal(QDialog& dialog) override {
+        PaintWatch watch;
+        qApp->installEventFilter(&watch);
+        dialog.show();
+        while (!watch.pagePainted && dialog.isVisible())
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        firstPageSeconds = seconds(sinceClick_);
+        qApp->removeEventFilter(&watch);
+        dialog.reject();
+        return QDialog::Rejected;
+    }
+    void beep() override {}
+
+private:
+    struct PaintWatch : QObject {
+        bool pagePainted = false;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Paint)
+                if (auto* viewer = qobject_cast<report::ReportViewer*>(watched->parent()))
+                    pagePainted = pagePainted || (viewer->viewport() == watched && viewer->pageCount() > 0);
+            return false;
+        }
+    };
+    const QElapsedTimer& sinceClick_;
+};
+
+double previewFirstPage(LoadedModule& module) {
+    QWidget& form = openReportForm(module, {{}, 1, {}});
+    auto* view = form.findChild<QAbstractButton*>(QStringLiteral("B_Visualiza"));
+    if (!view)
+        throw std::runtime_error("the report form has no B_Visualiza");
+    QElapsedTimer sinceClick;
+    FirstPageResponder responder(sinceClick);
+    sinceClick.start();
+    view->click();
+    form.close();
+    return responder.firstPageSeconds;
+}
+
+// A whole host program run in a child process: its wall time and its peak resident memory.
+void hostProgramRun(const QString& path, const QString& ownerPassword, const QString& rolePassword,
+                    const QString& pdf) {
+    QProcess host;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("R207_MODULE_CONFIG"), pdf + QStringLiteral(".none"));
+    environment.insert(QStringLiteral("R207_PASSWORD"), ownerPassword);
+    environment.insert(QStringLiteral("R207_ROLE_PASSWORD"), rolePassword);
+    host.setProcessEnvironment(environment);
+    host.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer timer;
+    timer.start();
+    host.start(QStringLiteral(R207_HOST_PROGRAM), {QStringLiteral("--db"), path, QStringLiteral("--user"),
+                                                   hostdb::kUsuarioSupervisor, QStringLiteral("--pdf"), pdf});
+    host.waitForFinished(-1);
+    const double wall = seconds(timer);
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    std::printf("host program run (r207host --pdf, login to unload): exit %d, %.2f s, peak memory %.1f MB\n  %s",
+                host.exitCode(), wall, usage.ru_maxrss / 1024.0, host.readAllStandardOutput().constData());
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const QStringList args = application.arguments();
+    const int runs = std::max(1, bench::option(args, QStringLiteral("runs"), QStringLiteral("3")).toInt());
+
+    try {
+        QTemporaryDir dir;
+        const bench::BenchDatabase database = bench::benchDatabase(args, dir);
+        const QString& path = database.path;
+        const QString& ownerPassword = database.ownerPassword;
+        const QString& rolePassword = database.rolePassword;
+
+        HostLoginSettings settings{path, hostdb::kUsuarioSupervisor, 1, 1};
+        ModuleConfig config{path, hostdb::kUsuarioSupervisor, ownerPassword, hostdb::kRole, rolePassword};
+        HostLogin login(settings, config);
+        LoadedModule module(QStringLiteral(R207_MODULE_FILE));
+        module.DBSync(0, login.handle(), 0);
+        sqlite3* handle = baseline::openBalanceDatabase(path);
+
+        // The pages of our run give the baseline its texts and places.
+        // Our run's stages, split where the engine starts and ends its generation.
+        std::shared_ptr<const std::vector<report::Page>> pages;
+        int lines = 0;
+        QElapsedTimer sinceStart;
+        double startedAt = 0;
+        double finishedAt = 0;
+        QObject::connect(&report::reportActivity(), &report::ReportActivity::generationStarted,
+                         [&](report::Report*) { startedAt = seconds(sinceStart); });
+        QObject::connect(&report::reportActivity(), &report::ReportActivity::generationFinished,
+                         [&](report::Report* report) {
+                             finishedAt = seconds(sinceStart);
+                             pages = report->sharedPages();
+                             lines = report->detailLineCount();
+                         });
+
+        const QDate today = QDate::currentDate();
+        const QString ours = dir.filePath(QStringLiteral("r207.pdf"));
+        const QString plain = dir.filePath(QStringLiteral("plain.pdf"));
+        std::vector<double> headless, staging, generation, writing, query, drawing, total;
+        int handRows = 0;
+        for (int run = 0; run < runs; ++run) {
+            sinceStart.start();
+            if (runHeadlessReport(module, {{}, 1, ours}) != 0)
+                throw std::runtime_error("the headless run wrote no file");
+            headless.push_back(seconds(sinceStart));
+            staging.push_back(startedAt);
+            generation.push_back(finishedAt - startedAt);
+            writing.push_back(headless.back() - finishedAt);
+            QElapsedTimer timer;
+
+            const std::vector<baseline::PlainPage> texts = baseline::plainTexts(*pages);
+            timer.start();
+            handRows = handWrittenRows(handle, today.addDays(-30), today, today);
+            query.push_back(seconds(timer));
+            timer.restart();
+            baseline::writePlainPdf(texts, plain);
+            drawing.push_back(seconds(timer));
+            total.push_back(query.back() + drawing.back());
+        }
+        sqlite3_close(handle);
+
+        std::printf("company 1, %s .. %s, base %s: %d detail lines (hand-written statement: %d rows), %zu pages\n",
+                    qPrintable(today.addDays(-30).toString(Qt::ISODate)), qPrintable(today.toString(Qt::ISODate)),
+                    qPrintable(today.toString(Qt::ISODate)), lines, handRows, pages->size());
+        std::printf("best of %d, in turns\n", runs);
+        std::printf("  headless run (form, staging, query, generation, PDF): %.3f s\n", best(headless));
+        std::printf("    of which form, staging and query %.3f s, generation %.3f s, PDF file %.3f s\n", best(staging),
+                    best(generation), best(writing));
+        std::printf("  baseline: hand-written SQLite %.3f s + QPdfWriter same texts %.3f s = %.3f s\n", best(query),
+                    best(drawing), best(total));
+        std::printf("  ratio: %.2fx (goal: at most 1.30x)\n", best(headless) / best(total));
+        std::printf("  PDF sizes: ours %lld bytes, baseline %lld bytes\n", QFile(ours).size(), QFile(plain).size());
+
+        std::printf("click on \"&Visualiza\" to the first page painted in the preview: %.3f s\n",
+                    previewFirstPage(module));
+        module.LibExit();
+
+        hostProgramRun(path, ownerPassword, rolePassword, dir.filePath(QStringLiteral("host.pdf")));
+        return lines == handRows ? 0 : 1;
+    } catch (const std::exception& error) {
+        std::printf("failed: %s\n", error.what());
+        return 1;
+    }
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The host database a benchmark runs on: one made by "orvexdb create" (--db PATH, its passwords
+// from ORVEXDB_PASSWORD and ORVEXDB_ROLE_PASSWORD), or else a demo database of --scale BOXES boxes
+// built in a temporary folder, with passwords made up for the run.
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace bench {
+
+struct BenchDatabase {
+    QString path;
+    QString ownerPassword;
+    QString rolePassword;
+};
+
+// The value given after "--name" in the program's arguments; the fallback when there is none.
+QString option(const QStringList& arguments, const QString& name, const QString& fallback = {});
+
+// Builds the demo database in folder unless the arguments name one; says how long building took.
+BenchDatabase benchDatabase(const QStringList& arguments, const QTemporaryDir& folder);
+
+} // namespace bench

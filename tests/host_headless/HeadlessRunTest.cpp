@@ -1,0 +1,232 @@
+// The host program run as a user runs it without a display, on a small demo database: the R207
+// form filled from the options, the report written to PDF (read back with poppler), every message
+// on standard error, and no file whenever the report stops.
+
+#include "hostdb/HostDatabase.h"
+
+#include "db/embedded/DatabaseAdmin.h"
+#include "db/embedded/EmbeddedDriver.h"
+
+#include <poppler-document.h>
+#include <poppler-page.h>
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+struct HostRun {
+    int exitCode = -1;
+    QString out;
+    QStringList errorLines;
+};
+
+class HeadlessRun : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder = new QTemporaryDir;
+        password = QStringLiteral("P") + QUuid::createUuid().toString(QUuid::Id128);
+        rolePassword = QStringLiteral("P") + QUuid::createUuid().toString(QUuid::Id128);
+        hostdb::DemoOptions demo;
+        demo.boxCount = 3000;
+        db::embedded::installDriver();
+        hostdb::createHostDatabase({databasePath(), password, rolePassword, demo});
+    }
+    static void TearDownTestSuite() { delete folder; }
+
+    static QString databasePath() { return folder->filePath(QStringLiteral("demo.orvexdb")); }
+    QString file(const QString& name) const { return work.filePath(name); }
+
+    // The program with no display and no platform chosen, as on a server; passwords from the
+    // environment only.
+    HostRun runHost(QStringList arguments, const QString& rolePasswordGiven = rolePassword) const {
+        QProcess host;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QString::fromLatin1(name));
+        environment.insert(QStringLiteral("R207_MODULE_CONFIG"), file(QStringLiteral("absent.conf")));
+        environment.insert(QStringLiteral("R207_PASSWORD"), password);
+        environment.insert(QStringLiteral("R207_ROLE_PASSWORD"), rolePasswordGiven);
+        host.setProcessEnvironment(environment);
+        host.setWorkingDirectory(work.path());
+        arguments =
+            QStringList{QStringLiteral("--db"), databasePath(), QStringLiteral("--user"), hostdb::kUsuarioSupervisor} +
+            arguments;
+        host.start(QStringLiteral(R207_HOST_PROGRAM), arguments);
+        EXPECT_TRUE(host.waitForFinished(120000));
+        HostRun run;
+        run.exitCode = host.exitCode();
+        run.out = QString::fromLocal8Bit(host.readAllStandardOutput());
+        run.errorLines = QString::fromLocal8Bit(host.readAllStandardError()).split(QLatin1Char('\n'));
+        return run;
+    }
+
+    // A product of company 1 received in the form's default period.
+    static QString productWithData() {
+        db::embedded::DatabaseAdmin admin(databasePath(), hostdb::kOwner, password);
+        auto query = admin.prepare(QStringLiteral(
+            "select min(pr.codigo_produto) from orvex_ven.recepcao_produto r, orvex_ven.item_recepcao_produto irp,"
+            " orvex_ven.produto pr where irp.id_recepcao_produto = r.id_recepcao_produto"
+            " and pr.sequencial_produto = irp.sequencial_produto and r.codigo_empresa = 1"
+            " and r.utiliza_rastreabilidade_abate = 1 and r.data_recepcao between :inicio and :fim"));
+        query->bind(0, QDate::currentDate().addDays(-30).startOfDay());
+        query->bind(1, QDate::currentDate().addDays(-1).startOfDay());
+        query->execute();
+        return query->next() ? QString::number(query->value(0).toLongLong()) : QString();
+    }
+
+    static inline QTemporaryDir* folder = nullptr;
+    static inline QString password;
+    static inline QString rolePassword;
+    QTemporaryDir work;
+};
+
+std::unique_ptr<poppler::document> readPdf(const QString& path) {
+    return std::unique_ptr<poppler::document>(poppler::document::load_from_file(path.toStdString()));
+}
+
+QString pageText(poppler::document& pdf, int page) {
+    std::unique_ptr<poppler::page> p(pdf.create_page(page));
+    const auto bytes = p->text().to_utf8();
+    return QString::fromUtf8(bytes.data(), int(bytes.size()));
+}
+
+// The summary line of a run that wrote its file: the path, the rows and the pages.
+struct Written {
+    QString path;
+    int rows = -1;
+    int pages = -1;
+};
+
+Written writtenBy(const HostRun& run) {
+    const QRegularExpression summary(QStringLiteral("Wrote the R207 report to (.+): (\\d+) rows, (\\d+) pages"));
+    const QRegularExpressionMatch match = summary.match(run.out);
+    if (!match.hasMatch())
+        return {};
+    return {match.captured(1), match.captured(2).toInt(), match.captured(3).toInt()};
+}
+
+TEST_F(HeadlessRun, WithoutADisplayWritesR207PdfHereAndSaysWhereWithItsCounts) {
+    const HostRun run = runHost({QStringLiteral("--subtotals")});
+    ASSERT_EQ(run.exitCode, 0) << run.errorLines.join('\n').toStdString();
+    const Written written = writtenBy(run);
+    EXPECT_EQ(written.path, QDir(work.path()).absoluteFilePath(QStringLiteral("r207.pdf"))) << run.out.toStdString();
+    EXPECT_GT(written.rows, 0);
+
+    const auto pdf = readPdf(written.path);
+    ASSERT_TRUE(pdf) << "no readable PDF";
+    EXPECT_EQ(pdf->pages(), written.pages);
+    const QString first = pageText(*pdf, 0);
+    EXPECT_TRUE(first.contains(QStringLiteral("Rastreabilidade - Saldo de Estoque"))) << first.toStdString();
+    EXPECT_TRUE(first.contains(QStringLiteral("Frigorífico Serra Azul"))) << first.toStdString();
+    EXPECT_TRUE(first.contains(QDate::currentDate().addDays(-30).toString(QStringLiteral("dd/MM/yyyy"))));
+}
+
+// Each type chosen in the list keeps its own rows: the four reports share out the whole one.
+TEST_F(HeadlessRun, TheCertificateTypeChosenFiltersTheRows) {
+    const int all = writtenBy(runHost({QStringLiteral("--pdf"), file(QStringLiteral("all.pdf"))})).rows;
+    ASSERT_GT(all, 0);
+    int shared = 0;
+    for (const char* type : {"NF", "CSN", "GT", "DCPOA"}) {
+        const QString target = file(QStringLiteral("%1.pdf").arg(QLatin1String(type)));
+        const HostRun run =
+            runHost({QStringLiteral("--pdf"), target, QStringLiteral("--doc-type"), QLatin1String(type)});
+        if (run.exitCode != 0) {
+            EXPECT_TRUE(run.errorLines.contains(QStringLiteral("Não há dados para a Impressão do Relatório! ")))
+                << type;
+            continue;
+        }
+        const Written written = writtenBy(run);
+        EXPECT_LT(written.rows, all) << type;
+        shared += written.rows;
+        const auto pdf = readPdf(target);
+        ASSERT_TRUE(pdf) << type;
+        EXPECT_TRUE(
+            pageText(*pdf, 0).contains(QStringLiteral("Documento Origem: %1 - <Todos>").arg(QLatin1String(type))))
+            << type;
+    }
+    EXPECT_EQ(shared, all);
+}
+
+TEST_F(HeadlessRun, AnInvalidLineIsWarnedAboutAndTheReportGoesOnWithTheOthers) {
+    const QString product = productWithData();
+    ASSERT_FALSE(product.isEmpty()) << "the demo data has no receiving in the period";
+    const HostRun run = runHost({QStringLiteral("--pdf"), file(QStringLiteral("one.pdf")), QStringLiteral("--product"),
+                                 QStringLiteral("abc"), QStringLiteral("--product"), product});
+    ASSERT_EQ(run.exitCode, 0) << run.errorLines.join('\n').toStdString();
+    EXPECT_TRUE(run.errorLines.contains(QStringLiteral("Campo Inválido: abc")))
+        << run.errorLines.join('\n').toStdString();
+    const auto pdf = readPdf(file(QStringLiteral("one.pdf")));
+    ASSERT_TRUE(pdf);
+    EXPECT_TRUE(pageText(*pdf, 0).contains(product));
+}
+
+// Each stop shows its message on standard error, exits non-zero and leaves no file; an earlier
+// file of the same name is left as it was.
+TEST_F(HeadlessRun, AReportThatStopsWritesItsMessagesAndNoFile) {
+    struct Case {
+        QStringList arguments;
+        QStringList messages;
+    };
+    const QString noData = QStringLiteral("Não há dados para a Impressão do Relatório! ");
+    const Case cases[] = {
+        {{QStringLiteral("--product"), QStringLiteral("abc")}, {QStringLiteral("Campo Inválido: abc"), noData}},
+        {{QStringLiteral("--from"), QStringLiteral("2001-01-01"), QStringLiteral("--to"), QStringLiteral("2001-01-31")},
+         {noData}},
+        {{QStringLiteral("--base"), QString()}, {QStringLiteral("Data Base não Informada!")}},
+        {{QStringLiteral("--from"), QStringLiteral("2026-02-01"), QStringLiteral("--to"), QStringLiteral("2026-01-31")},
+         {QStringLiteral("Atenção! A Data Inicial não pode ser maior que a Data Final")}},
+    };
+    for (const Case& c : cases) {
+        const QString target = file(QStringLiteral("none.pdf"));
+        const HostRun run = runHost(QStringList{QStringLiteral("--pdf"), target} + c.arguments);
+        const std::string shown =
+            c.arguments.join(' ').toStdString() + " -> " + run.errorLines.join('\n').toStdString();
+        EXPECT_EQ(run.exitCode, 1) << shown;
+        for (const QString& message : c.messages)
+            EXPECT_TRUE(run.errorLines.contains(message)) << shown;
+        EXPECT_FALSE(QFile::exists(target)) << shown;
+    }
+
+    // A file that cannot be written ends in the error dialog, whose message comes out as well.
+    const QString unwritable = file(QStringLiteral("missing/folder/r207.pdf"));
+    const HostRun failed = runHost({QStringLiteral("--pdf"), unwritable});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_TRUE(failed.errorLines.join('\n').contains(
+        QStringLiteral("Não foi possível gravar o arquivo \"%1\"").arg(unwritable)))
+        << failed.errorLines.join('\n').toStdString();
+
+    QFile earlier(file(QStringLiteral("earlier.pdf")));
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier report");
+    earlier.close();
+    EXPECT_EQ(
+        runHost({QStringLiteral("--pdf"), earlier.fileName(), QStringLiteral("--sif"), QStringLiteral("x")}).exitCode,
+        1);
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), QByteArray("earlier report"));
+}
+
+TEST_F(HeadlessRun, BadOptionsAndAFailedLoginExitWithTheReasonAndNoPassword) {
+    const HostRun bad = runHost({QStringLiteral("--doc-type"), QStringLiteral("XYZ")});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_TRUE(bad.errorLines.join('\n').contains(QStringLiteral("usage: r207host")));
+
+    const HostRun refused = runHost({}, QStringLiteral("WrongRoleSecret42"));
+    EXPECT_EQ(refused.exitCode, 1);
+    const QString everything = refused.out + refused.errorLines.join('\n');
+    EXPECT_FALSE(everything.contains(QStringLiteral("WrongRoleSecret42"))) << everything.toStdString();
+    EXPECT_FALSE(everything.contains(password));
+    EXPECT_FALSE(QFile::exists(file(QStringLiteral("r207.pdf"))));
+}
+
+} // namespace

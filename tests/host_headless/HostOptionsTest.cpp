@@ -1,0 +1,67 @@
+// The host program's command line: what each option fills in, and what is refused.
+
+#include "app/host/HostOptions.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList split(const char* line) {
+    return QString::fromUtf8(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+TEST(HostOptions, FillTheReportFormAsTyped) {
+    const HostOptions options = parseHostOptions(
+        {"--db",  "plant.orvexdb", "--company",  "2",     "--pdf",        "out.pdf", "--from",     "2026-01-01",
+         "--to",  "2026-01-31",    "--base",     "",      "--product",    "10",      "--product",  " abc ",
+         "--sif", "1234",          "--doc-type", "dcpoa", "--doc-number", " 77 ",    "--subtotals"});
+    EXPECT_EQ(options.databasePath, "plant.orvexdb");
+    EXPECT_EQ(options.company, 2);
+    EXPECT_EQ(options.language, 1);
+    EXPECT_EQ(options.pdfPath, "out.pdf");
+    const ReportInput& input = options.report;
+    EXPECT_EQ(input.dataInicial, QDate(2026, 1, 1));
+    EXPECT_EQ(input.dataFinal, QDate(2026, 1, 31));
+    ASSERT_TRUE(input.dataBase.has_value());
+    EXPECT_TRUE(input.dataBase->isNull()) << "an empty --base clears the box";
+    EXPECT_EQ(input.produtos, QStringList({"10", " abc "}));
+    EXPECT_EQ(input.sifs, QStringList{"1234"});
+    EXPECT_EQ(input.tipoCertificado, "DCPOA");
+    EXPECT_EQ(input.numeroCertificado, " 77 ");
+    EXPECT_TRUE(input.incluirSubtotal);
+    EXPECT_FALSE(input.isEmpty());
+
+    const HostOptions defaults = parseHostOptions({});
+    EXPECT_TRUE(defaults.report.isEmpty());
+    EXPECT_FALSE(defaults.report.dataBase.has_value()) << "the form keeps its start values";
+    EXPECT_TRUE(defaults.pdfPath.isEmpty());
+    EXPECT_EQ(defaults.modulePath, R207_MODULE_FILE);
+    EXPECT_TRUE(parseHostOptions({"-h"}).help);
+}
+
+TEST(HostOptions, RefusesWhatTheFormCouldNotTakeWithAReason) {
+    struct Case {
+        const char* arguments;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"--from 2026-02-30", "YYYY-MM-DD"},   {"--to 31/01/2026", "YYYY-MM-DD"},
+        {"--base 2026-1-5", "YYYY-MM-DD"},     {"--base tomorrow", "YYYY-MM-DD"},
+        {"--doc-type NFE", "NF|CSN|GT|DCPOA"}, {"--doc-type", "Missing value"},
+        {"--company 0", "from 1 to 9999"},     {"--language 4", "from 1 to 3"},
+        {"--company two", "whole number"},     {"--pdf a.pdf --pdf b.pdf", "only once"},
+        {"--format xlsx", "Unknown option"},   {"report.pdf", "unexpected argument"},
+    };
+    for (const Case& c : cases) {
+        try {
+            parseHostOptions(split(c.arguments));
+            ADD_FAILURE() << "accepted: " << c.arguments;
+        } catch (const HostOptionsError& error) {
+            EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QLatin1String(c.reason), Qt::CaseInsensitive))
+                << c.arguments << " -> " << error.what();
+        }
+    }
+    EXPECT_THROW(parseHostOptions({"--pdf", ""}), HostOptionsError);
+}
+
+} // namespace
