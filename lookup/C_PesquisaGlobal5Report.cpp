@@ -93,7 +93,6 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* owner)
                        &TF_PesquisaGlobal5Report::b_DesmarcarTodosClick);
     ui::connectGuarded(b_InverterSelecao, &QAbstractButton::clicked, this,
                        &TF_PesquisaGlobal5Report::b_InverterSelecaoClick);
-    LimpaParametros();
 }
 
 std::optional<QStringList> TF_PesquisaGlobal5Report::Open() {

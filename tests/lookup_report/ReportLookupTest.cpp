@@ -267,6 +267,17 @@ TEST_F(ReportLookupTest, ColumnsShownAndSizedByTheStatementOfEachUse) {
     });
 }
 
+TEST_F(ReportLookupTest, TheSearchThatShowsTheDialogNeverEndsIt) {
+    const QString one = QStringLiteral("SELECT 0 SEL, CODIGO, DESCRICAO FROM DEMO.PRODUTOS WHERE CODIGO = '40'");
+    const auto chosen = open(one, true, [&] {
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(codes(), QStringList{"40"});
+        ok();
+    });
+    // One row is taken whatever its mark.
+    EXPECT_EQ(chosen, QStringList{"40"});
+}
+
 TEST_F(ReportLookupTest, FailuresAndCancelEndQuietlyWithTheDefaultsBack) {
     const QString twelve =
         QStringLiteral("SELECT 1 SEL, 1 A, 1 B, 1 C, 1 D, 1 E, 1 F, 1 G, 1 H, 1 I, 1 J, 1 K FROM DUAL");
