@@ -37,7 +37,6 @@ int integerOf(const QVariant& value) {
 ui::FlatButton* markButton(const char* name, const QString& caption, QWidget* parent) {
     auto* button = new ui::FlatButton(caption, caption, parent);
     button->setObjectName(QLatin1String(name));
-    button->setToolTip(caption);
     button->setFixedWidth(120);
     return button;
 }

@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QHeaderView>
 #include <QPalette>
+#include <QScopedValueRollback>
 #include <QSortFilterProxyModel>
 
 #include <vector>
@@ -64,17 +65,13 @@ public:
         if (field < 0 || row < 0 || row >= int(rows_.size()))
             return;
         db::Query& q = query();
-        ownMove_ = true;
-        try {
+        {
+            const QScopedValueRollback<bool> quiet(ownMove_, true);
             moveTo(row);
             q.edit();
             q.field(field).setAsInteger(value);
             q.post();
-        } catch (...) {
-            ownMove_ = false;
-            throw;
         }
-        ownMove_ = false;
         rows_[std::size_t(row)].values[field] = q.field(field).value();
         rows_[std::size_t(row)].texts[field] = q.field(field).displayText();
         emit dataChanged(index(row, 0), index(row, ReportColumns::Count - 1));
@@ -165,7 +162,7 @@ private:
         rows_.clear();
         db::Query& q = query();
         if (q.active() && !q.isEmpty()) {
-            ownMove_ = true;
+            const QScopedValueRollback<bool> quiet(ownMove_, true);
             ui::guarded([&] {
                 for (q.first(); !q.eof(); q.next()) {
                     Row row;
@@ -177,7 +174,6 @@ private:
                 }
                 q.first();
             });
-            ownMove_ = false;
         }
         endResetModel();
     }
