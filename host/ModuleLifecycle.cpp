@@ -10,6 +10,7 @@
 #include "lookup/C_PesquisaGlobal.h"
 #include "lookup/C_PesquisaGlobal2.h"
 #include "lookup/C_PesquisaGlobal5.h"
+#include "lookup/C_PesquisaGlobal5Report.h"
 #include "reports/r207/U_RRelatorioSaldoEstoqueV2.h"
 
 #include "db/Database.h"
@@ -82,6 +83,7 @@ void freeSharedObjects()
     freeReference(F_PesquisaGlobal);
     freeReference(F_PesquisaGlobal2);
     freeReference(F_PesquisaGlobal5);
+    freeReference(F_PesquisaGlobal5Report);
     freeReference(F_Erro);
     freeReference(DataModule_Library);
 }
@@ -109,6 +111,7 @@ void loadModule()
         F_PesquisaGlobal = new TF_PesquisaGlobal(application()->ownerWindow());
         F_PesquisaGlobal2 = new TF_PesquisaGlobal2(application()->ownerWindow());
         F_PesquisaGlobal5 = new TF_PesquisaGlobal5(application()->ownerWindow());
+        F_PesquisaGlobal5Report = new TF_PesquisaGlobal5Report(application()->ownerWindow());
         F_Erro = new TF_Erro(application()->ownerWindow());
         DataModule_Library = new TDataModule_Library(application());
         db::formatSettings().shortDatePattern = QStringLiteral("dd/MM/yyyy");

@@ -184,7 +184,12 @@ LetterCase LookupDialog::letterCase() const {
 
 void LookupDialog::searchClick() {
     AplicaFiltro(*query_, ComboBox1->currentText(), ComboBox2->currentText(), Word_Search->text(), letterCase());
-    if (variant_ == Variant::PanelSearch || query_->isEmpty())
+    if (variant_ == Variant::StripSearch)
+        acceptSingleRow();
+}
+
+void LookupDialog::acceptSingleRow() {
+    if (query_->isEmpty())
         return;
     query_->first();
     query_->next();
@@ -224,7 +229,11 @@ void LookupDialog::Localizar1Click() {
     searchClick();
     // A search that accepted its single row has closed the dialog.
     if (isVisible())
-        DBGrid1->setFocus();
+        focusGrid();
+}
+
+void LookupDialog::focusGrid() {
+    DBGrid1->setFocus();
 }
 
 void LookupDialog::DBGrid1TitleClick(int column) {
@@ -243,7 +252,7 @@ void LookupDialog::Word_SearchChange() {
 
 void LookupDialog::FormShow() {
     if (Tag != 1) {
-        DBGrid1->setFocus();
+        focusGrid();
         return;
     }
     Word_Search->setFocus();

@@ -105,8 +105,14 @@ protected:
     QVariant currentValue(int resultField) const;
 
     // The search button's click: filters by the panel's choices; a strip search then accepts a
-    // single row or goes back to the first of several and ends the action.
-    void searchClick();
+    // single row or goes back to the first of several and ends the action (acceptSingleRow).
+    virtual void searchClick();
+    // Clicks OK when the result holds exactly one row; with two or more goes back to the first and
+    // ends the user's action quietly; with none does nothing.
+    void acceptSingleRow();
+    // Where Enter in the search control leaves the focus after a search that kept the dialog open.
+    virtual void focusGrid();
+    LetterCase letterCase() const;
 
     virtual void FormShow();
     void showEvent(QShowEvent* event) override;
@@ -114,7 +120,6 @@ protected:
 private:
     void prepare(const QString& SQL, int DefaultField, int DefaultOperator, bool wordSearch, const QString& OrderField);
     void fillColumnList(int DefaultField);
-    LetterCase letterCase() const;
     void QueryAfterOpen();
     void Word_SearchChange();
 

@@ -66,6 +66,18 @@ QString trimmedControls(const QString& text) {
     return text.mid(begin, end - begin);
 }
 
+QStringList filteredLines(QStringList lines, const QString& column, const QString& operador, const QString& typed,
+                          LetterCase mode) {
+    const int filter = lastLineWith(lines, filterMarker());
+    const int order = lastLineWith(lines, orderMarker());
+    if (order > filter)
+        lines.erase(lines.begin() + filter, lines.begin() + order);
+    lines.insert(filter, filterMarker());
+    lines.insert(filter + 1, QStringLiteral("WHERE ") + columnExpression(column, mode) + QLatin1Char(' ') +
+                                 Predicado(operador, searchValue(typed, mode)));
+    return lines;
+}
+
 } // namespace lookup
 
 void MontaSQLPesquisa(db::Query& query, const QString& statement, const QString& orderColumn) {
@@ -96,15 +108,7 @@ QString Predicado(const QString& operador, const QString& valor) {
 void AplicaFiltro(db::Query& query, const QString& column, const QString& operador, const QString& typed,
                   lookup::LetterCase mode) {
     lookup::WaitCursor hourglass;
-    QStringList lines = query.sql().strings();
-    const int filter = lookup::lastLineWith(lines, lookup::filterMarker());
-    const int order = lookup::lastLineWith(lines, lookup::orderMarker());
-    if (order > filter)
-        lines.erase(lines.begin() + filter, lines.begin() + order);
-    lines.insert(filter, lookup::filterMarker());
-    lines.insert(filter + 1, QStringLiteral("WHERE ") + lookup::columnExpression(column, mode) + QLatin1Char(' ') +
-                                 Predicado(operador, lookup::searchValue(typed, mode)));
-    query.sql().setStrings(lines);
+    query.sql().setStrings(lookup::filteredLines(query.sql().strings(), column, operador, typed, mode));
     query.open();
 }
 

@@ -51,6 +51,11 @@ enum class LetterCase {
 QString searchValue(const QString& typed, LetterCase mode);
 QString columnExpression(const QString& column, LetterCase mode);
 
+// The lines with their filter section replaced by the marker and "WHERE " + the column expression
+// + " " + the predicate (see AplicaFiltro).
+QStringList filteredLines(QStringList lines, const QString& column, const QString& operador, const QString& typed,
+                          LetterCase mode);
+
 } // namespace lookup
 
 // Closes the query, replaces its lines by the marker layout (the order line only when orderColumn
