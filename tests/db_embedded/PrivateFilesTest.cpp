@@ -3,6 +3,10 @@
 #include <QDir>
 #include <QDirIterator>
 
+#include "db/embedded/PrivateFiles.h"
+
+#include <sqlite3.h>
+
 #include <sys/stat.h>
 
 using namespace enginetest;
@@ -78,4 +82,18 @@ TEST_F(PrivateFilesTest, MissingFoldersAreMadePrivateAndExistingOnesKeepTheirMod
                   db::embedded::DatabaseAdmin::createDatabase(made, QStringLiteral("ORVEX"), ownerPassword);
               }).left(9),
               QStringLiteral("ORA-01501"));
+}
+
+// The super-journal of a commit across schema files lives only for the commit: the VFS is asked
+// for one directly, as SQLite asks.
+TEST_F(PrivateFilesTest, SuperJournalsAreTheOwnersOnly) {
+    sqlite3_vfs* vfs = sqlite3_vfs_find(db::embedded::privateFilesVfs());
+    ASSERT_NE(vfs, nullptr);
+    const QByteArray name = QFile::encodeName(dir.filePath(QStringLiteral("host.db-mj0123ABCD")));
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE | SQLITE_OPEN_SUPER_JOURNAL;
+    std::vector<char> storage(vfs->szOsFile);
+    auto* file = reinterpret_cast<sqlite3_file*>(storage.data());
+    ASSERT_EQ(vfs->xOpen(vfs, name.constData(), file, flags, nullptr), SQLITE_OK);
+    EXPECT_EQ(modeOf(QFile::decodeName(name)), 0600);
+    file->pMethods->xClose(file);
 }

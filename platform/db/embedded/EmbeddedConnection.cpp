@@ -25,7 +25,7 @@ bool isSchemaName(const QString& name) {
 
 sqlite3* openFile(const QString& path, int flags) {
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, privateFilesVfs());
     if (rc != SQLITE_OK) {
         sqlite3_close_v2(db);
         throw DatabaseError::oracle(12154, QStringLiteral("TNS:could not resolve the connect identifier specified"));

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <sqlite3.h>
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -20,7 +22,46 @@ namespace {
                                           .arg(path, QString::fromLocal8Bit(std::strerror(error))));
 }
 
+sqlite3_vfs* defaultVfs = nullptr;
+
+int openPrivately(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
+    // Temporary files (no name) are already private; files that exist keep their mode.
+    bool created = false;
+    if (name && (flags & SQLITE_OPEN_CREATE)) {
+        const int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd >= 0) {
+            created = ::fchmod(fd, 0600) == 0;
+            ::close(fd);
+            if (!created) {
+                ::unlink(name);
+                return SQLITE_CANTOPEN;
+            }
+            // O_EXCL above already gave the exclusive creation the caller asked for.
+            flags &= ~SQLITE_OPEN_EXCLUSIVE;
+        }
+    }
+    const int rc = defaultVfs->xOpen(defaultVfs, name, file, flags, outFlags);
+    if (rc != SQLITE_OK && created)
+        ::unlink(name);
+    return rc;
+}
+
+sqlite3_vfs* registerPrivateVfs() {
+    static sqlite3_vfs vfs;
+    defaultVfs = sqlite3_vfs_find(nullptr);
+    vfs = *defaultVfs;
+    vfs.zName = "orvex-private";
+    vfs.xOpen = openPrivately;
+    sqlite3_vfs_register(&vfs, 0);
+    return &vfs;
+}
+
 } // namespace
+
+const char* privateFilesVfs() {
+    static const sqlite3_vfs* vfs = registerPrivateVfs();
+    return vfs->zName;
+}
 
 bool createPrivateFile(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
