@@ -128,6 +128,8 @@ TEST(OracleFormats, DateModelsGiveEveryElementAsOracle) {
         {lastDay, "RM", "XII "},
         {tuesday, "Year;YEAR;SYEAR", "Twenty Twenty-Six;TWENTY TWENTY-SIX; TWENTY TWENTY-SIX"},
         {QDateTime(QDate(2000, 1, 1), QTime(0, 0)), "YEAR", "TWO THOUSAND"},
+        {QDateTime(QDate(2005, 1, 1), QTime(0, 0)), "year", "two thousand five"},
+        {QDateTime(QDate(1900, 1, 1), QTime(0, 0)), "YEAR", "NINETEEN HUNDRED"},
         {tuesday, "DDTH ddth FMDDTH MMth", "03RD 03rd 3RD 2nd"},
         {QDateTime(QDate(2026, 2, 12), QTime(0, 0)), "FMDDTH", "12TH"},
         {tuesday, "SSX", "05,"},
@@ -143,6 +145,8 @@ TEST(OracleFormats, DateModelsGiveEveryElementAsOracle) {
     for (const char* model : {"HH24:MI:SS.FF", "FF3", "TZH:TZM", "TZR", "TZD", "DL", "DS", "TS", "E", "EE", "DDSP",
                               "DDSPTH", "MONTHTH", "DSS", "YYYY#", "\"open", "Q!"})
         EXPECT_EQ(errorCode([&] { formatDate(tuesday, QString::fromLatin1(model), nls); }), 1821) << model;
+    EXPECT_EQ(errorCode([&] { formatDate(QDateTime(QDate(1905, 1, 1), QTime(0, 0)), QStringLiteral("YEAR"), nls); }),
+              1821);
 }
 
 TEST(OracleFormats, DatesReadThroughModels) {

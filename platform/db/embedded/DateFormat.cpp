@@ -5,6 +5,8 @@
 
 #include "db/DatabaseError.h"
 
+#include <tuple>
+
 namespace db::embedded {
 
 namespace {
@@ -25,16 +27,20 @@ QString spelled(int n) {
     return QLatin1String(tens[n / 10]) + (n % 10 ? QLatin1Char('-') + QLatin1String(units[n % 10]) : QString());
 }
 
-// A year as it is read aloud: 2026 "TWENTY TWENTY-SIX", 1900 "NINETEEN HUNDRED", 2000 "TWO THOUSAND".
+// A year as it is read aloud: 2026 "TWENTY TWENTY-SIX", 1900 "NINETEEN HUNDRED", 2000 "TWO THOUSAND",
+// 2005 "TWO THOUSAND FIVE". Years whose wording is not settled (1905, three-digit years) are
+// refused rather than written in a wording that may differ from Oracle's.
 QString spelledYear(int year) {
     const int high = year / 100, low = year % 100;
+    if (high < 10)
+        dateFormatNotRecognized();
     if (low == 0)
         return high % 10 == 0 ? spelled(high / 10) + QLatin1String(" THOUSAND")
                               : spelled(high) + QLatin1String(" HUNDRED");
-    if (high == 0)
-        return spelled(low);
-    if (high % 10 == 0 && low < 10)
+    if (low < 10 && high % 10 == 0)
         return spelled(high / 10) + QLatin1String(" THOUSAND ") + spelled(low);
+    if (low < 10)
+        dateFormatNotRecognized();
     return spelled(high) + QLatin1Char(' ') + spelled(low);
 }
 
