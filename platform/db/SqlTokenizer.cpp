@@ -6,18 +6,15 @@ namespace db {
 
 namespace {
 
-bool isNameStart(QChar c)
-{
+bool isNameStart(QChar c) {
     return c.isLetter() || c == QLatin1Char('_');
 }
 
-bool isNamePart(QChar c)
-{
+bool isNamePart(QChar c) {
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('#');
 }
 
-bool isDigit(QChar c)
-{
+bool isDigit(QChar c) {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
@@ -25,18 +22,15 @@ const char* const twoCharOperators[] = {"||", "<=", ">=", "<>", "!=", "^=", ":="
 
 } // namespace
 
-bool SqlToken::isWord(const char* upperName) const
-{
+bool SqlToken::isWord(const char* upperName) const {
     return kind == SqlTokenKind::Word && text.compare(QLatin1String(upperName), Qt::CaseInsensitive) == 0;
 }
 
-bool SqlToken::isOperator(const char* op) const
-{
+bool SqlToken::isOperator(const char* op) const {
     return kind == SqlTokenKind::Operator && text == QLatin1String(op);
 }
 
-QVector<SqlToken> SqlTokenizer::tokenize(const QString& sql)
-{
+QVector<SqlToken> SqlTokenizer::tokenize(const QString& sql) {
     QVector<SqlToken> tokens;
     const int n = sql.size();
     int i = 0;
@@ -55,7 +49,9 @@ QVector<SqlToken> SqlTokenizer::tokenize(const QString& sql)
             t.kind = SqlTokenKind::LineComment;
         } else if (c == QLatin1Char('/') && at(i + 1) == QLatin1Char('*')) {
             const int end = sql.indexOf(QLatin1String("*/"), i + 2);
-            i = end < 0 ? n : end + 2;
+            if (end < 0)
+                throw DatabaseError::oracle(1742, QStringLiteral("comment not terminated properly"));
+            i = end + 2;
             t.kind = SqlTokenKind::BlockComment;
         } else if (c == QLatin1Char('\'')) {
             ++i;
@@ -102,8 +98,9 @@ QVector<SqlToken> SqlTokenizer::tokenize(const QString& sql)
                 while (i < n && isDigit(sql.at(i)))
                     ++i;
             }
-            if ((at(i) == QLatin1Char('e') || at(i) == QLatin1Char('E'))
-                && (isDigit(at(i + 1)) || ((at(i + 1) == QLatin1Char('+') || at(i + 1) == QLatin1Char('-')) && isDigit(at(i + 2))))) {
+            if ((at(i) == QLatin1Char('e') || at(i) == QLatin1Char('E')) &&
+                (isDigit(at(i + 1)) ||
+                 ((at(i + 1) == QLatin1Char('+') || at(i + 1) == QLatin1Char('-')) && isDigit(at(i + 2))))) {
                 i += 2;
                 while (i < n && isDigit(sql.at(i)))
                     ++i;
@@ -120,15 +117,15 @@ QVector<SqlToken> SqlTokenizer::tokenize(const QString& sql)
             }
         }
         t.length = i - t.start;
-        if (t.kind != SqlTokenKind::String && t.kind != SqlTokenKind::QuotedIdentifier && t.kind != SqlTokenKind::Parameter)
+        if (t.kind != SqlTokenKind::String && t.kind != SqlTokenKind::QuotedIdentifier &&
+            t.kind != SqlTokenKind::Parameter)
             t.text = sql.mid(t.start, t.length);
         tokens.append(t);
     }
     return tokens;
 }
 
-QStringList parameterNames(const QString& sql)
-{
+QStringList parameterNames(const QString& sql) {
     QStringList names;
     for (const SqlToken& t : SqlTokenizer::tokenize(sql)) {
         if (t.kind != SqlTokenKind::Parameter)

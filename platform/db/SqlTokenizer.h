@@ -28,14 +28,18 @@ struct SqlToken {
     int length = 0; // characters in the source, quotes and markers included
     QString text;   // see SqlTokenKind
 
-    bool isWord(const char* upperName) const;      // unquoted word, compared without regard to case
+    bool isWord(const char* upperName) const; // unquoted word, compared without regard to case
     bool isOperator(const char* op) const;
-    bool isTrivia() const { return kind == SqlTokenKind::Whitespace || kind == SqlTokenKind::LineComment || kind == SqlTokenKind::BlockComment; }
+    bool isTrivia() const {
+        return kind == SqlTokenKind::Whitespace || kind == SqlTokenKind::LineComment ||
+               kind == SqlTokenKind::BlockComment;
+    }
 };
 
 class SqlTokenizer {
 public:
-    // Throws DatabaseError (ORA-01756 / ORA-01740) for an unterminated string literal or quoted name.
+    // Throws DatabaseError (ORA-01756 / ORA-01740 / ORA-01742) for an unterminated string literal,
+    // quoted name or block comment.
     static QVector<SqlToken> tokenize(const QString& sql);
 };
 

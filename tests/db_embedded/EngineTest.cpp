@@ -111,6 +111,7 @@ TEST_F(EngineTest, OracleFunctionsAndComparisonsKeepOracleMeaning) {
         {"select decode(2, 1, 'um', 2, 'dois', 'outro') from dual", QStringLiteral("dois")},
         {"select to_char(to_date('05/02/2026 14:30:00', 'DD/MM/YYYY HH24:MI:SS'), 'YYYY-MM-DD HH24:MI') from dual",
          QStringLiteral("2026-02-05 14:30")},
+        {"select to_char(to_date('05/02/2026', 'DD/MM/YYYY'), 'fmDay DDD') from dual", QStringLiteral("Thursday 36")},
         {"select 'a' || 1.5 from dual", QStringLiteral("a1,5")},
         {"select 'd=' || to_date('31/01/2026', 'DD/MM/YYYY') from dual", QStringLiteral("d=31/01/2026")},
         {"select 7 / 2 from dual", 3.5},

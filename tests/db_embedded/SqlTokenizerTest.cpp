@@ -1,5 +1,5 @@
-#include "db/DatabaseError.h"
 #include "db/SqlTokenizer.h"
+#include "db/DatabaseError.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,7 @@ using db::SqlTokenKind;
 
 namespace {
 
-QString kinds(const QString& sql)
-{
+QString kinds(const QString& sql) {
     QString out;
     for (const db::SqlToken& t : db::SqlTokenizer::tokenize(sql)) {
         if (t.kind == SqlTokenKind::Whitespace)
@@ -21,8 +20,7 @@ QString kinds(const QString& sql)
 
 } // namespace
 
-TEST(SqlTokenizer, SplitsEveryKindAndKeepsQuotedTextWhole)
-{
+TEST(SqlTokenizer, SplitsEveryKindAndKeepsQuotedTextWhole) {
     struct Case {
         const char* sql;
         const char* expected;
@@ -43,8 +41,7 @@ TEST(SqlTokenizer, SplitsEveryKindAndKeepsQuotedTextWhole)
         EXPECT_EQ(kinds(QString::fromUtf8(c.sql)), QString::fromUtf8(c.expected)) << c.sql;
 }
 
-TEST(SqlTokenizer, OffsetsCoverTheSourceExactly)
-{
+TEST(SqlTokenizer, OffsetsCoverTheSourceExactly) {
     const QString sql = QStringLiteral("select 'a''b', \"Q\" -- c\n from /* x */ t where :p = 1");
     QString rebuilt;
     for (const db::SqlToken& t : db::SqlTokenizer::tokenize(sql))
@@ -52,20 +49,31 @@ TEST(SqlTokenizer, OffsetsCoverTheSourceExactly)
     EXPECT_EQ(rebuilt, sql);
 }
 
-TEST(SqlTokenizer, UnterminatedQuotesFailInOracleForm)
-{
-    EXPECT_THROW(db::SqlTokenizer::tokenize(QStringLiteral("select 'abc from dual")), db::DatabaseError);
-    try {
-        db::SqlTokenizer::tokenize(QStringLiteral("select \"abc from dual"));
-        FAIL();
-    } catch (const db::DatabaseError& e) {
-        EXPECT_EQ(e.code(), 1740);
-        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("ORA-01740: ")));
+TEST(SqlTokenizer, UnterminatedQuotesAndCommentsFailInOracleForm) {
+    struct Case {
+        const char* sql;
+        int code;
+    };
+    const Case cases[] = {
+        {"select 'abc from dual", 1756},
+        {"select \"abc from dual", 1740},
+        {"select 1 from dual /* no end", 1742},
+        {"select 1 /* a */ from dual /*/", 1742},
+    };
+    for (const Case& c : cases) {
+        try {
+            db::SqlTokenizer::tokenize(QString::fromUtf8(c.sql));
+            ADD_FAILURE() << c.sql;
+        } catch (const db::DatabaseError& e) {
+            EXPECT_EQ(e.code(), c.code) << c.sql;
+            EXPECT_TRUE(
+                QString::fromUtf8(e.what()).startsWith(QStringLiteral("ORA-%1: ").arg(c.code, 5, 10, QLatin1Char('0'))))
+                << e.what();
+        }
     }
 }
 
-TEST(SqlTokenizer, ParameterNamesAreDistinctUpperCaseInOrder)
-{
+TEST(SqlTokenizer, ParameterNamesAreDistinctUpperCaseInOrder) {
     struct Case {
         const char* sql;
         QStringList expected;

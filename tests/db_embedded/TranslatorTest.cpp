@@ -149,6 +149,7 @@ TEST_F(TranslatorTest, RefusesWhatOracleRejectsAndWhatItCannotTranslate) {
         {"select * from a where a.x = ::y", "ORA-03001"},
         {"select a * b || c from t", "ORA-03001"},
         {"select 'abc from dual", "ORA-01756"},
+        {"select 1 from dual /* unfinished", "ORA-01742"},
         {"create sequence s", "ORA-03001"},
         {"select sysdate - 30 from dual", "ORA-03001"},
         {"drop table orvex.clausula_in", "ORA-03001"},

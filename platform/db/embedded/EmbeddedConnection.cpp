@@ -2,6 +2,7 @@
 
 #include "db/embedded/Catalog.h"
 #include "db/embedded/EmbeddedStatement.h"
+#include "db/embedded/PrivateFiles.h"
 #include "db/embedded/RoutineRegistry.h"
 #include "db/embedded/SqlFunctions.h"
 #include "db/embedded/SqliteErrors.h"
@@ -24,7 +25,7 @@ bool isSchemaName(const QString& name) {
 
 sqlite3* openFile(const QString& path, int flags) {
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, privateFilesVfs());
     if (rc != SQLITE_OK) {
         sqlite3_close_v2(db);
         throw DatabaseError::oracle(12154, QStringLiteral("TNS:could not resolve the connect identifier specified"));
@@ -43,9 +44,10 @@ void StatementFinalizer::operator()(sqlite3_stmt* s) const {
 }
 
 void EmbeddedConnection::createFile(const QString& path, const QString& owner, const QString& ownerPassword) {
-    if (QFileInfo::exists(path))
+    createPrivateFolders(QFileInfo(path).absolutePath());
+    if (!createPrivateFile(path))
         throw DatabaseError::oracle(1501, QStringLiteral("CREATE DATABASE failed: the file %1 exists").arg(path));
-    sqlite3* db = openFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    sqlite3* db = openFile(path, SQLITE_OPEN_READWRITE);
     try {
         catalog::create(db, owner, ownerPassword);
     } catch (...) {
@@ -215,10 +217,9 @@ void EmbeddedConnection::addSchema(const QString& name, bool isPrivate, const QS
     if (!isPrivate) {
         // Sessions attach without the right to create files, so the schema's file is made here.
         const QString file = m_path + QLatin1Char('.') + name.toLower();
-        if (QFileInfo::exists(file))
+        if (!createPrivateFile(file))
             throw DatabaseError::oracle(
                 1920, QStringLiteral("user name '%1' conflicts with another user or role name").arg(name.toUpper()));
-        sqlite3_close_v2(openFile(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE));
     }
     runCatalog([&](sqlite3* db) { catalog::addSchema(db, {name.toUpper(), isPrivate, requiredRole.toUpper()}); });
     attach(name.toUpper(), isPrivate);

@@ -84,7 +84,7 @@ QByteArray oracleText(sqlite3_context* c, sqlite3_value* v) {
     const auto date = looksLikeCanonicalDate(text.constData(), text.size())
                           ? parseCanonicalDate(QString::fromLatin1(text))
                           : std::nullopt;
-    return date ? formatDate(*date, nls.dateFormat).toUtf8() : text;
+    return date ? formatDate(*date, nls.dateFormat, nls).toUtf8() : text;
 }
 
 // Text in the session's date format, optionally followed by a time of day, as canonical date text.
@@ -216,7 +216,7 @@ void toChar(sqlite3_context* c, int argc, sqlite3_value** argv) {
             const double d = sqlite3_value_double(v);
             resultText(c, argc == 2 ? formatNumber(d, textOf(argv[1]), nls) : formatNumberPlain(d, nls));
         } else if (const auto date = dateOf(v)) {
-            resultText(c, formatDate(*date, argc == 2 ? textOf(argv[1]) : nls.dateFormat));
+            resultText(c, formatDate(*date, argc == 2 ? textOf(argv[1]) : nls.dateFormat, nls));
         } else {
             resultText(c, textOf(v));
         }
