@@ -56,7 +56,8 @@ cmake --build "$build" --target r207host orvexdb -j "$(nproc)"
 
 database=$(config_value service_name)
 if [ -n "$database" ] && [ ! -e "$database" ]; then
-    mkdir -p "$(dirname "$database")"
+    # Plant data: the folder is closed to other local users, as the database files are.
+    (umask 077 && mkdir -p "$(dirname "$database")")
     echo "Creating the demo database $database (first run)"
     ORVEXDB_PASSWORD=$(config_value password) ORVEXDB_ROLE_PASSWORD=$(config_value role_password) \
         "$build/bin/orvexdb" create "$database" --demo
