@@ -41,13 +41,18 @@ for program in r207host orvexdb soapcontracts; do
     [ $status -eq 2 ] && grep -qi usage "$work/usage.txt" || fail "$program: bad option gave status $status"
 done
 
-# The installed console creates a demo database and the installed host writes the report from it,
-# loading the module from its installed place (no --module).
+# The installed console creates a demo database and queries it with its options; the installed host
+# writes the report from it, loading the module from its installed place (no --module).
 export ORVEXDB_PASSWORD=Pinstall1 ORVEXDB_ROLE_PASSWORD=Pinstall2
 export R207_PASSWORD=$ORVEXDB_PASSWORD R207_ROLE_PASSWORD=$ORVEXDB_ROLE_PASSWORD
 export R207_MODULE_CONFIG=$work/absent.conf
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 "$root/$bindir/orvexdb" create "$work/demo.orvexdb" --scale 3000 > /dev/null
+answer=$(echo 'select :n + 1 x from dual;' | "$root/$bindir/orvexdb" sql "$work/demo.orvexdb" --user ORVEX --bind n=int:41)
+[ "$answer" = $'X\n42' ] || fail "orvexdb sql answered: $answer"
+status=0
+"$root/$bindir/orvexdb" sql "$work/demo.orvexdb" --bind n=int:x < /dev/null 2> /dev/null || status=$?
+[ $status -eq 2 ] || fail "orvexdb sql: a bad --bind gave status $status"
 (cd "$work" && "$root/$bindir/r207host" --db "$work/demo.orvexdb" --user SUPERVISOR --pdf report.pdf) \
     > "$work/host.txt" 2>&1 || fail "installed host: $(cat "$work/host.txt")"
 grep -q "Wrote the R207 report to $work/report.pdf" "$work/host.txt" && [ -s "$work/report.pdf" ] ||
