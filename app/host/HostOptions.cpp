@@ -51,8 +51,8 @@ HostOptions parseHostOptions(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.addOptions(
         {QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}),
-         valued(QStringLiteral("db"), QStringLiteral("PATH")), valued(QStringLiteral("user"), QStringLiteral("NAME")),
-         valued(QStringLiteral("company"), QStringLiteral("N")),
+         QCommandLineOption(QStringLiteral("version")), valued(QStringLiteral("db"), QStringLiteral("PATH")),
+         valued(QStringLiteral("user"), QStringLiteral("NAME")), valued(QStringLiteral("company"), QStringLiteral("N")),
          valued(QStringLiteral("language"), QStringLiteral("N")),
          valued(QStringLiteral("module"), QStringLiteral("LIB")), valued(QStringLiteral("pdf"), QStringLiteral("FILE")),
          valued(QStringLiteral("from"), QStringLiteral("DATE")), valued(QStringLiteral("to"), QStringLiteral("DATE")),
@@ -75,14 +75,14 @@ HostOptions parseHostOptions(const QStringList& arguments) {
 
     HostOptions options;
     options.help = parser.isSet(QStringLiteral("help"));
+    options.version = parser.isSet(QStringLiteral("version"));
     options.databasePath = parser.value(QStringLiteral("db"));
     options.userName = parser.value(QStringLiteral("user"));
     if (parser.isSet(QStringLiteral("company")))
         options.company = wholeNumber(QStringLiteral("company"), parser.value(QStringLiteral("company")), 1, 9999);
     if (parser.isSet(QStringLiteral("language")))
         options.language = wholeNumber(QStringLiteral("language"), parser.value(QStringLiteral("language")), 1, 3);
-    options.modulePath = parser.isSet(QStringLiteral("module")) ? parser.value(QStringLiteral("module"))
-                                                                : QStringLiteral(R207_MODULE_FILE);
+    options.modulePath = parser.value(QStringLiteral("module"));
     options.pdfPath = parser.value(QStringLiteral("pdf"));
     if (parser.isSet(QStringLiteral("pdf")) && options.pdfPath.isEmpty())
         refuse(QStringLiteral("--pdf needs a file name"));
@@ -106,14 +106,14 @@ HostOptions parseHostOptions(const QStringList& arguments) {
 
 QString hostUsage() {
     return QStringLiteral(
-        "usage: r207host [--db PATH] [--user NAME] [--company N] [--language 1|2|3] [--module LIB]\n"
+        "usage: r207host [--help|--version] [--db PATH] [--user NAME] [--company N] [--language 1|2|3] [--module LIB]\n"
         "                [--pdf FILE] [--from DATE] [--to DATE] [--base DATE] [--product TEXT]... [--sif TEXT]...\n"
         "                [--doc-type NF|CSN|GT|DCPOA] [--doc-number TEXT] [--subtotals]\n"
         "  --db          database file (default: service_name of the module configuration)\n"
         "  --user        database user (default: user_name of the module configuration)\n"
         "  --company     company made current after the login and chosen in the report (default 1)\n"
         "  --language    1 Portuguese, 2 Spanish, 3 English (default 1)\n"
-        "  --module      the report module library (default: the one built with this program)\n"
+        "  --module      the report module library (default: the one installed with this program)\n"
         "With --pdf, or without a display, the R207 report runs without a window and is written to a PDF\n"
         "file (default r207.pdf in the current folder); the options below fill its form as typed:\n"
         "  --pdf         the PDF file to write\n"

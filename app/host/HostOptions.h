@@ -30,8 +30,9 @@ struct HostOptions {
     QString userName;     // empty: the configuration's user name
     int company = 1;
     int language = 1;
-    QString modulePath;
+    QString modulePath; // empty: the module installed with the program
     bool help = false;
+    bool version = false;
     QString pdfPath; // the headless run's file; empty: r207.pdf when there is no display
     ReportInput report;
 };

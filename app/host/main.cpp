@@ -8,12 +8,21 @@
 #include "app/host/HostWindow.h"
 #include "app/host/LoadedModule.h"
 
+#include "cli/CommandLine.h"
 #include "data/ModuleConfig.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTextStream>
 
 namespace {
+
+// The module sits at the same place relative to the program in the build tree and when installed,
+// wherever the installed tree was moved.
+QString moduleBesideProgram() {
+    return QDir::cleanPath(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(R207_MODULE_FROM_PROGRAM)));
+}
 
 bool hasDisplay() {
     return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
@@ -36,7 +45,7 @@ int run(QApplication& application, const HostOptions& options, bool headless) {
 
     int result = 0;
     {
-        LoadedModule module(options.modulePath);
+        LoadedModule module(options.modulePath.isEmpty() ? moduleBesideProgram() : options.modulePath);
         module.DBSync(0, login.handle(), 0);
         if (headless) {
             const QString pdfPath = options.pdfPath.isEmpty() ? QStringLiteral("r207.pdf") : options.pdfPath;
@@ -69,6 +78,10 @@ int main(int argc, char* argv[]) {
     }
     if (options.help) {
         QTextStream(stdout) << hostUsage();
+        return 0;
+    }
+    if (options.version) {
+        QTextStream(stdout) << cli::versionLine(QStringLiteral("r207host")) << '\n';
         return 0;
     }
     const bool headless = !options.pdfPath.isEmpty() || !hasDisplay();

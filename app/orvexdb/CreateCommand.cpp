@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include "cli/CommandLine.h"
 #include "hostdb/HostDatabase.h"
 
 #include "db/embedded/EmbeddedDriver.h"
@@ -26,37 +27,37 @@ qint64 positiveNumber(const QString& option, const QString& text) {
 } // namespace
 
 int createCommand(const QStringList& arguments) {
+    const QString program = QStringLiteral("orvexdb create");
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Creates a database with the host's schema and users. The owner's and the demo users' password comes "
+        "from ORVEXDB_PASSWORD, the role ORVEX_USER's from ORVEXDB_ROLE_PASSWORD."));
+    parser.addPositionalArgument(QStringLiteral("DB"), QStringLiteral("the database file"),
+                                 QStringLiteral("create DB"));
+    const QCommandLineOption demoOption(QStringLiteral("demo"), QStringLiteral("fills in demo data"));
+    const QCommandLineOption scale(QStringLiteral("scale"), QStringLiteral("demo data with this many boxes"),
+                                   QStringLiteral("BOXES"));
+    const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("seed of the demo data"), QStringLiteral("S"));
+    parser.addOptions({demoOption, scale, seed});
+    if (const auto status = cli::parse(parser, program, arguments))
+        return *status;
+    if (parser.positionalArguments().size() != 1)
+        return cli::usageError(parser, program, QStringLiteral("give one database file"));
+
+    hostdb::HostDatabaseSettings settings;
+    settings.path = parser.positionalArguments().constFirst();
+    hostdb::DemoOptions demo;
+    try {
+        if (parser.isSet(scale))
+            demo.boxCount = positiveNumber(QStringLiteral("--scale"), parser.value(scale));
+        if (parser.isSet(seed))
+            demo.seed = static_cast<std::uint64_t>(positiveNumber(QStringLiteral("--seed"), parser.value(seed)));
+    } catch (const std::invalid_argument& error) {
+        return cli::usageError(parser, program, QString::fromUtf8(error.what()));
+    }
+    const bool withDemo = parser.isSet(demoOption) || parser.isSet(scale) || parser.isSet(seed);
     QTextStream errors(stderr);
     QTextStream output(stdout);
-    hostdb::HostDatabaseSettings settings;
-    hostdb::DemoOptions demo;
-    bool withDemo = false;
-    try {
-        for (int i = 0; i < arguments.size(); ++i) {
-            const QString& argument = arguments.at(i);
-            const bool hasValue = i + 1 < arguments.size();
-            if (argument == QLatin1String("--demo")) {
-                withDemo = true;
-            } else if (argument == QLatin1String("--scale") && hasValue) {
-                demo.boxCount = positiveNumber(argument, arguments.at(++i));
-                withDemo = true;
-            } else if (argument == QLatin1String("--seed") && hasValue) {
-                demo.seed = static_cast<std::uint64_t>(positiveNumber(argument, arguments.at(++i)));
-                withDemo = true;
-            } else if (!argument.startsWith(QLatin1String("--")) && settings.path.isEmpty()) {
-                settings.path = argument;
-            } else {
-                throw std::invalid_argument("unexpected argument: " + argument.toStdString());
-            }
-        }
-    } catch (const std::exception& error) {
-        errors << QString::fromUtf8(error.what()) << '\n';
-        return 1;
-    }
-    if (settings.path.isEmpty()) {
-        errors << "usage: orvexdb create DB [--demo] [--scale BOXES] [--seed S]\n";
-        return 1;
-    }
     // Passwords come only from the environment: never from the command line, never printed.
     settings.ownerPassword = qEnvironmentVariable("ORVEXDB_PASSWORD");
     settings.rolePassword = qEnvironmentVariable("ORVEXDB_ROLE_PASSWORD");

@@ -1,6 +1,7 @@
 #include "Commands.h"
 #include "SqlConsole.h"
 
+#include "cli/CommandLine.h"
 #include "db/embedded/EmbeddedDriver.h"
 
 #include <QTextStream>
@@ -10,34 +11,39 @@
 namespace orvexdb {
 
 int sqlCommand(const QStringList& arguments) {
-    QTextStream errors(stderr);
-    QTextStream output(stdout);
-    QTextStream input(stdin);
+    const QString program = QStringLiteral("orvexdb sql");
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Runs the statements read from standard input (a line holding only / ends a block) and "
+                       "prints each result as CSV. The password comes from ORVEXDB_PASSWORD."));
+    parser.addPositionalArgument(QStringLiteral("DB"), QStringLiteral("the database file"), QStringLiteral("sql DB"));
+    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("the user to log in as"),
+                                  QStringLiteral("NAME"));
+    const QCommandLineOption bind(
+        QStringLiteral("bind"),
+        QStringLiteral("a parameter: NAME=VALUE, NAME=int:N, NAME=num:X or NAME=date:YYYY-MM-DD (repeatable)"),
+        QStringLiteral("NAME=VALUE"));
+    parser.addOptions({user, bind});
+    if (const auto status = cli::parse(parser, program, arguments))
+        return *status;
+    if (parser.positionalArguments().size() != 1)
+        return cli::usageError(parser, program, QStringLiteral("give one database file"));
+
     SqlConsoleOptions options;
+    options.databasePath = parser.positionalArguments().constFirst();
+    options.user = parser.value(user);
     try {
-        for (int i = 0; i < arguments.size(); ++i) {
-            const QString& argument = arguments.at(i);
-            const bool hasValue = i + 1 < arguments.size();
-            if (argument == QLatin1String("--user") && hasValue)
-                options.user = arguments.at(++i);
-            else if (argument == QLatin1String("--bind") && hasValue)
-                options.binds.append(parseBind(arguments.at(++i)));
-            else if (!argument.startsWith(QLatin1String("--")) && options.databasePath.isEmpty())
-                options.databasePath = argument;
-            else
-                throw std::invalid_argument("unexpected argument: " + argument.toStdString());
-        }
+        for (const QString& value : parser.values(bind))
+            options.binds.append(parseBind(value));
     } catch (const std::exception& error) {
-        errors << QString::fromUtf8(error.what()) << '\n';
-        return 1;
-    }
-    if (options.databasePath.isEmpty()) {
-        errors << "usage: orvexdb sql DB [--user NAME] [--bind NAME=VALUE]... < statements\n";
-        return 1;
+        return cli::usageError(parser, program, QString::fromUtf8(error.what()));
     }
     // Passwords never go on the command line, where any user of the machine can read them.
     options.password = qEnvironmentVariable("ORVEXDB_PASSWORD");
     db::embedded::installDriver();
+    QTextStream errors(stderr);
+    QTextStream output(stdout);
+    QTextStream input(stdin);
     return runSqlConsole(options, input, output, errors);
 }
 

@@ -35,8 +35,9 @@ TEST(HostOptions, FillTheReportFormAsTyped) {
     EXPECT_TRUE(defaults.report.isEmpty());
     EXPECT_FALSE(defaults.report.dataBase.has_value()) << "the form keeps its start values";
     EXPECT_TRUE(defaults.pdfPath.isEmpty());
-    EXPECT_EQ(defaults.modulePath, R207_MODULE_FILE);
+    EXPECT_TRUE(defaults.modulePath.isEmpty()) << "the module installed with the program";
     EXPECT_TRUE(parseHostOptions({"-h"}).help);
+    EXPECT_TRUE(parseHostOptions({"--version"}).version);
 }
 
 TEST(HostOptions, RefusesWhatTheFormCouldNotTakeWithAReason) {
