@@ -10,6 +10,7 @@
 
 #include "cli/CommandLine.h"
 #include "data/ModuleConfig.h"
+#include "ui/MessageHub.h"
 
 #include <QApplication>
 #include <QDir>
@@ -94,13 +95,22 @@ int main(int argc, char* argv[]) {
     }
 
     QApplication application(argc, argv);
+    const bool windowless = headless || QApplication::platformName() == QLatin1String("offscreen");
+    // Started from the desktop menu nobody reads standard error: the reason also gets a box.
+    const auto tell = [&](const char* reason) {
+        errors << "r207host: " << reason << '\n';
+        errors.flush();
+        if (!windowless)
+            ui::error(QString::fromUtf8(reason), QStringLiteral("R207 - Rastreabilidade Saldo Estoque"));
+    };
     try {
-        return run(application, options, headless || QApplication::platformName() == QLatin1String("offscreen"));
+        return run(application, options, windowless);
     } catch (const HostOptionsError& error) {
-        errors << "r207host: " << error.what() << '\n' << hostUsage();
+        tell(error.what());
+        errors << hostUsage();
         return 2;
     } catch (const std::exception& error) {
-        errors << "r207host: " << error.what() << '\n';
+        tell(error.what());
         return 1;
     }
 }
