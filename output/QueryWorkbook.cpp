@@ -72,7 +72,7 @@ QDate parseDate(const QString& text) {
 
 } // namespace
 
-void writeQueryWorkbook(db::Query& query, const QString& path) {
+int writeQueryWorkbook(db::Query& query, const QString& path) {
     XlsxWorkbook book(path);
     const int sheet = book.addSheet(QString::fromUtf8("Relatório"));
     book.addSheet();
@@ -82,10 +82,12 @@ void writeQueryWorkbook(db::Query& query, const QString& path) {
     const std::vector<db::Field> fields = fieldsOf(query, query.fieldCount());
     for (int c = 0; c < int(fields.size()); ++c)
         book.writeText(0, c, fields[size_t(c)].displayName());
-    for (int row = 1; !query.eof(); ++row, query.next())
+    int row = 1;
+    for (; !query.eof(); ++row, query.next())
         for (int c = 0; c < int(fields.size()); ++c)
             writeTypedCell(book, row, c, fields[size_t(c)]);
     book.commit();
+    return row - 1;
 }
 
 void writeAutomationWorkbook(db::Query& query, const QString& path, int columns) {

@@ -14,7 +14,8 @@ class Query;
 // floating-point and integer fields as numbers (an integer beyond a double's exact range as its
 // text, so no digit is lost), dates as date-times, everything else as the field's display text. A
 // null number reads as 0; a null of any other type leaves the cell empty.
-void writeQueryWorkbook(db::Query& query, const QString& path);
+// Returns the number of rows written.
+int writeQueryWorkbook(db::Query& query, const QString& path);
 
 // The shape of the export through a spreadsheet application: one sheet with the first columns
 // fields (all of them when columns is 0). Each value is judged by its text: a number under the

@@ -11,18 +11,19 @@
 
 #include <exception>
 
-bool exportQueryToSpreadsheet(db::Query& query, const QString& path) {
+std::optional<int> exportQueryToSpreadsheet(db::Query& query, const QString& path) {
+    int rows = 0;
     try {
-        writeQueryWorkbook(query, path);
+        rows = writeQueryWorkbook(query, path);
     } catch (const std::exception&) {
         ui::information(QString::fromUtf8(
             "Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: Office ou OpenOffice."));
-        return false;
+        return std::nullopt;
     }
     if (ui::question(QString::fromUtf8("Exportação concluída! \r\nDeseja visualizar a planilha?"),
                      QString::fromUtf8(".:: Processo Concluído ::.")) == ui::ModalResult::Yes)
         openInSpreadsheetProgram(path);
-    return true;
+    return rows;
 }
 
 void openInSpreadsheetProgram(const QString& path) {

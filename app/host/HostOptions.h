@@ -32,7 +32,8 @@ struct HostOptions {
     int language = 1;
     QString modulePath;
     bool help = false;
-    QString pdfPath; // the headless run's file; empty: r207.pdf when there is no display
+    QString pdfPath;  // the headless run's file; empty: r207.pdf when there is no display
+    QString xlsxPath; // set: the headless run writes the report's rows to this workbook instead
     ReportInput report;
 };
 
