@@ -48,8 +48,8 @@ private:
 
 } // namespace
 
-int runHeadlessExport(LoadedModule& module, const HeadlessReportRun& run) {
-    const QString xlsxPath = QFileInfo(run.xlsxPath).absoluteFilePath();
+int runHeadlessExport(LoadedModule& module, const HeadlessReportRun& run, const QString& xlsxFile) {
+    const QString xlsxPath = QFileInfo(xlsxFile).absoluteFilePath();
     ProgressLine progress(stderr);
     ExportingResponder responder(xlsxPath, progress);
     QWidget& form = openReportForm(module, run);

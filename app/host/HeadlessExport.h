@@ -6,7 +6,7 @@
 
 #include "app/host/HeadlessReport.h"
 
-// The exit status: 0 when the workbook was written, 1 when a message, an empty result or an error
-// stopped it (no file is then left at the path; an earlier one stays). Errors of the entry point
-// itself are thrown.
-int runHeadlessExport(LoadedModule& module, const HeadlessReportRun& run);
+// The run's form input, its rows to the workbook at xlsxPath (its pdfPath is not used). The exit
+// status: 0 when the workbook was written, 1 when a message, an empty result or an error stopped it
+// (no file is then left at the path; an earlier one stays). Errors of the entry point itself are thrown.
+int runHeadlessExport(LoadedModule& module, const HeadlessReportRun& run, const QString& xlsxPath);

@@ -13,7 +13,6 @@ struct HeadlessReportRun {
     ReportInput input;
     int company = 1;
     QString pdfPath;
-    QString xlsxPath; // set: the rows go to this workbook instead (app/host/HeadlessExport.h)
 };
 
 // Opens a report form through the module's entry point (modeless) and types the run's input

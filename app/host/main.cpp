@@ -41,9 +41,9 @@ int run(QApplication& application, const HostOptions& options, bool headless) {
         module.DBSync(0, login.handle(), 0);
         if (headless) {
             const QString pdfPath = options.pdfPath.isEmpty() ? QStringLiteral("r207.pdf") : options.pdfPath;
-            const HeadlessReportRun headlessRun{options.report, options.company, pdfPath, options.xlsxPath};
+            const HeadlessReportRun headlessRun{options.report, options.company, pdfPath};
             result = options.xlsxPath.isEmpty() ? runHeadlessReport(module, headlessRun)
-                                                : runHeadlessExport(module, headlessRun);
+                                                : runHeadlessExport(module, headlessRun, options.xlsxPath);
         } else {
             HostWindow window(module, QStringLiteral("%1 — %2, empresa %3")
                                           .arg(settings.databasePath, settings.userName.toUpper())
