@@ -64,8 +64,6 @@ TF_RelatorioExportar::TF_RelatorioExportar(QWidget* parent)
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog1->setDefaultSuffix(QStringLiteral("xlsx"));
-
-    printForm_->setObjectName(QStringLiteral("F_Print_Form5"));
 }
 
 TF_RelatorioExportar::~TF_RelatorioExportar() = default;
