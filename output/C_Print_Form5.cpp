@@ -3,13 +3,20 @@
 #include "data/LanguageDispatcher.h"
 #include "data/U_Datamodule_Library.h"
 #include "forms/EnterNavigation.h"
+#include "output/QueryWorkbook.h"
+#include "output/SpreadsheetExport.h"
 #include "output/U_Preview.h"
+#include "output/U_RelatorioExportar.h"
+
+#include "lookup/WaitCursor.h"
+#include "report/Report.h"
 #include "ui/FlatButton.h"
 #include "ui/Guard.h"
 #include "ui/MessageHub.h"
 #include "ui/ToolStrip.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -17,6 +24,25 @@
 #include <QScreen>
 
 QPointer<TF_Print_Form5> F_Print_Form5;
+
+namespace {
+
+// False when a file is at the path and the user keeps it.
+bool mayReplace(const QString& path) {
+    if (!QFileInfo::exists(path))
+        return true;
+    return ui::showMessage(
+               {ui::MessageKind::Warning,
+                QString::fromUtf8("O Arquivo informado já existe. \r\nDeseja sobrescrever o arquivo existente?"),
+                {},
+                ui::MessageButtons::YesNo}) == ui::ModalResult::Yes;
+}
+
+void exportedMessage() {
+    ui::information(QString::fromUtf8("Relatório exportado com sucesso"));
+}
+
+} // namespace
 
 TF_Print_Form5::TF_Print_Form5(QWidget* parent)
     : QDialog(parent), Panel_ToolBar(new ui::ToolStrip(this)), Panel_TopToolBar(Panel_ToolBar->topSpacer()),
@@ -200,4 +226,38 @@ void TF_Print_Form5::B_ConfiguraClick(QObject*) {
 void TF_Print_Form5::Preview(QObject*, report::Report* report) {
     // The preview hangs from the window that owns this form (the application's), else stands alone.
     ExecutePreview(parentWidget() ? parentWidget()->window() : nullptr, report);
+}
+
+void TF_Print_Form5::exportar_relatorio(db::Query* Q_Registro, report::Report* ppRelatorio,
+                                        std::int32_t NumeroTotalColunas) {
+    const std::unique_ptr<TF_RelatorioExportar> dialog = std::make_unique<TF_RelatorioExportar>();
+    F_RelatorioExportar = dialog.get();
+    dialog->Q_Registro = Q_Registro;
+    dialog->ppRelatorio = ppRelatorio;
+    dialog->NumeroTotalColunas = NumeroTotalColunas;
+    ui::showModal(*dialog);
+}
+
+void TF_Print_Form5::exportar_excel2(db::Query& Q_Registro, const QString& caminho) {
+    exportQueryToSpreadsheet(Q_Registro, caminho);
+}
+
+void TF_Print_Form5::exportar_excel(db::Query& Q_Registro, const QString& caminho, std::int32_t NumeroTotalColunas) {
+    if (!mayReplace(caminho))
+        return;
+    {
+        const lookup::WaitCursor wait;
+        writeAutomationWorkbook(Q_Registro, caminho, NumeroTotalColunas);
+    }
+    exportedMessage();
+}
+
+void TF_Print_Form5::exportar_pdf(report::Report& ppRelatorio, const QString& caminho) {
+    if (!mayReplace(caminho))
+        return;
+    ppRelatorio.setDeviceType(QStringLiteral("PDFFile"));
+    ppRelatorio.setTextFileName(caminho);
+    ppRelatorio.setShowPrintDialog(false);
+    ppRelatorio.print();
+    exportedMessage();
 }

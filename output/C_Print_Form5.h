@@ -108,6 +108,21 @@ public:
     // afterwards, also when the showing fails.
     void Preview(QObject* Sender, report::Report* report);
 
+    // Exports. exportar_relatorio shows the export dialog (format and path) for these rows and this
+    // report, modally, and releases it; NumeroTotalColunas is handed to the dialog and not used.
+    void exportar_relatorio(db::Query* Q_Registro, report::Report* ppRelatorio, std::int32_t NumeroTotalColunas);
+    // Every field of every row to an xlsx workbook at caminho, replaced without asking, then the
+    // offer to view it (output/SpreadsheetExport.h). Failures end in one message and go no further.
+    void exportar_excel2(db::Query& Q_Registro, const QString& caminho);
+    // The first NumeroTotalColunas fields (0: all) with each value judged by its text
+    // (writeAutomationWorkbook), after asking before an existing file is replaced; the wait cursor
+    // shows meanwhile. Failures are thrown.
+    void exportar_excel(db::Query& Q_Registro, const QString& caminho, std::int32_t NumeroTotalColunas);
+    // The report, its data ready, to a PDF file at caminho through the "PDFFile" device, after asking
+    // before an existing file is replaced. The report is left on that device with its print dialog
+    // off: the next print or view sets the device again. Failures are thrown.
+    void exportar_pdf(report::Report& ppRelatorio, const QString& caminho);
+
 protected:
     // Once, at the end of the most derived constructor: lets pending events run, captures the
     // handlers bound to B_Visualiza and B_Imprime and puts the guard in front of them.

@@ -55,8 +55,8 @@ HostOptions parseHostOptions(const QStringList& arguments) {
          valued(QStringLiteral("user"), QStringLiteral("NAME")), valued(QStringLiteral("company"), QStringLiteral("N")),
          valued(QStringLiteral("language"), QStringLiteral("N")),
          valued(QStringLiteral("module"), QStringLiteral("LIB")), valued(QStringLiteral("pdf"), QStringLiteral("FILE")),
-         valued(QStringLiteral("from"), QStringLiteral("DATE")), valued(QStringLiteral("to"), QStringLiteral("DATE")),
-         valued(QStringLiteral("base"), QStringLiteral("DATE")),
+         valued(QStringLiteral("xlsx"), QStringLiteral("FILE")), valued(QStringLiteral("from"), QStringLiteral("DATE")),
+         valued(QStringLiteral("to"), QStringLiteral("DATE")), valued(QStringLiteral("base"), QStringLiteral("DATE")),
          valued(QStringLiteral("product"), QStringLiteral("TEXT")),
          valued(QStringLiteral("sif"), QStringLiteral("TEXT")),
          valued(QStringLiteral("doc-type"), QStringLiteral("TYPE")),
@@ -68,8 +68,8 @@ HostOptions parseHostOptions(const QStringList& arguments) {
         refuse(QStringLiteral("unexpected argument: ") + parser.positionalArguments().constFirst());
     for (const QString& single :
          {QStringLiteral("db"), QStringLiteral("user"), QStringLiteral("company"), QStringLiteral("language"),
-          QStringLiteral("module"), QStringLiteral("pdf"), QStringLiteral("from"), QStringLiteral("to"),
-          QStringLiteral("base"), QStringLiteral("doc-type"), QStringLiteral("doc-number")})
+          QStringLiteral("module"), QStringLiteral("pdf"), QStringLiteral("xlsx"), QStringLiteral("from"),
+          QStringLiteral("to"), QStringLiteral("base"), QStringLiteral("doc-type"), QStringLiteral("doc-number")})
         if (parser.values(single).size() > 1)
             refuse(QStringLiteral("--%1 may be given only once").arg(single));
 
@@ -86,6 +86,11 @@ HostOptions parseHostOptions(const QStringList& arguments) {
     options.pdfPath = parser.value(QStringLiteral("pdf"));
     if (parser.isSet(QStringLiteral("pdf")) && options.pdfPath.isEmpty())
         refuse(QStringLiteral("--pdf needs a file name"));
+    options.xlsxPath = parser.value(QStringLiteral("xlsx"));
+    if (parser.isSet(QStringLiteral("xlsx")) && options.xlsxPath.isEmpty())
+        refuse(QStringLiteral("--xlsx needs a file name"));
+    if (!options.pdfPath.isEmpty() && !options.xlsxPath.isEmpty())
+        refuse(QStringLiteral("--pdf and --xlsx are two runs; choose one"));
 
     ReportInput& report = options.report;
     report.dataInicial = date(parser, QStringLiteral("from"));
@@ -107,8 +112,8 @@ HostOptions parseHostOptions(const QStringList& arguments) {
 QString hostUsage() {
     return QStringLiteral(
         "usage: r207host [--help|--version] [--db PATH] [--user NAME] [--company N] [--language 1|2|3] [--module LIB]\n"
-        "                [--pdf FILE] [--from DATE] [--to DATE] [--base DATE] [--product TEXT]... [--sif TEXT]...\n"
-        "                [--doc-type NF|CSN|GT|DCPOA] [--doc-number TEXT] [--subtotals]\n"
+        "                [--pdf FILE | --xlsx FILE] [--from DATE] [--to DATE] [--base DATE] [--product TEXT]...\n"
+        "                [--sif TEXT]... [--doc-type NF|CSN|GT|DCPOA] [--doc-number TEXT] [--subtotals]\n"
         "  --db          database file (default: service_name of the module configuration)\n"
         "  --user        database user (default: user_name of the module configuration)\n"
         "  --company     company made current after the login and chosen in the report (default 1)\n"
@@ -117,6 +122,7 @@ QString hostUsage() {
         "With --pdf, or without a display, the R207 report runs without a window and is written to a PDF\n"
         "file (default r207.pdf in the current folder); the options below fill its form as typed:\n"
         "  --pdf         the PDF file to write\n"
+        "  --xlsx        write the report's rows to this xlsx workbook instead\n"
         "  --from, --to  receiving period, YYYY-MM-DD (default: today minus 30 days, today)\n"
         "  --base        base date, YYYY-MM-DD (default today); an empty value leaves the box empty\n"
         "  --product     a line of the product box (repeat for more lines)\n"

@@ -2,6 +2,7 @@
 // offers the report. With --pdf, or without a display, it runs the report's form offscreen and
 // writes the report to a PDF file.
 
+#include "app/host/HeadlessExport.h"
 #include "app/host/HeadlessReport.h"
 #include "app/host/HostLogin.h"
 #include "app/host/HostOptions.h"
@@ -50,7 +51,9 @@ int run(QApplication& application, const HostOptions& options, bool headless) {
         module.DBSync(0, login.handle(), 0);
         if (headless) {
             const QString pdfPath = options.pdfPath.isEmpty() ? QStringLiteral("r207.pdf") : options.pdfPath;
-            result = runHeadlessReport(module, {options.report, options.company, pdfPath});
+            const HeadlessReportRun headlessRun{options.report, options.company, pdfPath};
+            result = options.xlsxPath.isEmpty() ? runHeadlessReport(module, headlessRun)
+                                                : runHeadlessExport(module, headlessRun, options.xlsxPath);
         } else {
             HostWindow window(module, QStringLiteral("%1 — %2, empresa %3")
                                           .arg(settings.databasePath, settings.userName.toUpper())
@@ -85,12 +88,13 @@ int main(int argc, char* argv[]) {
         QTextStream(stdout) << cli::versionLine(QStringLiteral("r207host")) << '\n';
         return 0;
     }
-    const bool headless = !options.pdfPath.isEmpty() || !hasDisplay();
+    const bool headless = !options.pdfPath.isEmpty() || !options.xlsxPath.isEmpty() || !hasDisplay();
     if (headless && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (!headless && !options.report.isEmpty()) {
-        errors << "r207host: the report options fill the form of a run without a window; add --pdf FILE\n"
-               << hostUsage();
+        errors
+            << "r207host: the report options fill the form of a run without a window; add --pdf FILE or --xlsx FILE\n"
+            << hostUsage();
         return 2;
     }
 

@@ -4,6 +4,8 @@
 
 #include "hostdb/HostDatabase.h"
 
+#include "../export/XlsxReader.h"
+
 #include "db/embedded/DatabaseAdmin.h"
 #include "db/embedded/EmbeddedDriver.h"
 
@@ -227,6 +229,46 @@ TEST_F(HeadlessRun, BadOptionsAndAFailedLoginExitWithTheReasonAndNoPassword) {
     EXPECT_FALSE(everything.contains(QStringLiteral("WrongRoleSecret42"))) << everything.toStdString();
     EXPECT_FALSE(everything.contains(password));
     EXPECT_FALSE(QFile::exists(file(QStringLiteral("r207.pdf"))));
+}
+
+// The rows the PDF run prints, as a workbook: the viewing offer answered No, an earlier file
+// replaced; a run that stops or cannot write leaves the earlier file as it was.
+TEST_F(HeadlessRun, XlsxWritesTheReportRowsOrLeavesTheEarlierFile) {
+    const QString target = file(QStringLiteral("saldo.xlsx"));
+    QFile earlier(target);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier workbook");
+    earlier.close();
+
+    EXPECT_EQ(runHost({QStringLiteral("--xlsx"), target, QStringLiteral("--sif"), QStringLiteral("x")}).exitCode, 1);
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), QByteArray("earlier workbook"));
+    earlier.close();
+
+    const HostRun run = runHost({QStringLiteral("--xlsx"), target, QStringLiteral("--subtotals")});
+    ASSERT_EQ(run.exitCode, 0) << run.errorLines.join('\n').toStdString();
+    EXPECT_TRUE(run.errorLines.contains(QString::fromUtf8("Exportação concluída! \r")));
+    const QRegularExpressionMatch summary =
+        QRegularExpression(QStringLiteral("Wrote the R207 rows to (.+): (\\d+) rows")).match(run.out);
+    ASSERT_TRUE(summary.hasMatch()) << run.out.toStdString();
+    EXPECT_EQ(summary.captured(1), target);
+    const int rows = summary.captured(2).toInt();
+    const int printed = writtenBy(runHost({QStringLiteral("--subtotals")})).rows;
+    EXPECT_EQ(rows, printed);
+
+    const xlsx::Workbook book = xlsx::read(target);
+    ASSERT_EQ(book.sheetNames(), (QStringList{QString::fromUtf8("Relatório"), QStringLiteral("Sheet2")}));
+    const xlsx::Sheet& sheet = book.sheets[0];
+    EXPECT_FALSE(sheet.cells.value(QStringLiteral("A1")).text.isEmpty());
+    EXPECT_TRUE(sheet.has(QStringLiteral("A%1").arg(rows + 1)));
+    EXPECT_FALSE(sheet.has(QStringLiteral("A%1").arg(rows + 2)));
+
+    const QString unwritable = file(QStringLiteral("missing/saldo.xlsx"));
+    const HostRun failed = runHost({QStringLiteral("--xlsx"), unwritable});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_TRUE(failed.errorLines.contains(QString::fromUtf8(
+        "Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: Office ou OpenOffice.")))
+        << failed.errorLines.join('\n').toStdString();
 }
 
 } // namespace

@@ -46,12 +46,13 @@ TEST(HostOptions, RefusesWhatTheFormCouldNotTakeWithAReason) {
         const char* reason;
     };
     const Case cases[] = {
-        {"--from 2026-02-30", "YYYY-MM-DD"},   {"--to 31/01/2026", "YYYY-MM-DD"},
-        {"--base 2026-1-5", "YYYY-MM-DD"},     {"--base tomorrow", "YYYY-MM-DD"},
-        {"--doc-type NFE", "NF|CSN|GT|DCPOA"}, {"--doc-type", "Missing value"},
-        {"--company 0", "from 1 to 9999"},     {"--language 4", "from 1 to 3"},
-        {"--company two", "whole number"},     {"--pdf a.pdf --pdf b.pdf", "only once"},
-        {"--format xlsx", "Unknown option"},   {"report.pdf", "unexpected argument"},
+        {"--from 2026-02-30", "YYYY-MM-DD"},         {"--to 31/01/2026", "YYYY-MM-DD"},
+        {"--base 2026-1-5", "YYYY-MM-DD"},           {"--base tomorrow", "YYYY-MM-DD"},
+        {"--doc-type NFE", "NF|CSN|GT|DCPOA"},       {"--doc-type", "Missing value"},
+        {"--company 0", "from 1 to 9999"},           {"--language 4", "from 1 to 3"},
+        {"--company two", "whole number"},           {"--pdf a.pdf --pdf b.pdf", "only once"},
+        {"--format xlsx", "Unknown option"},         {"report.pdf", "unexpected argument"},
+        {"--pdf a.pdf --xlsx a.xlsx", "choose one"},
     };
     for (const Case& c : cases) {
         try {
@@ -63,6 +64,7 @@ TEST(HostOptions, RefusesWhatTheFormCouldNotTakeWithAReason) {
         }
     }
     EXPECT_THROW(parseHostOptions({"--pdf", ""}), HostOptionsError);
+    EXPECT_THROW(parseHostOptions({"--xlsx", ""}), HostOptionsError);
 }
 
 } // namespace
