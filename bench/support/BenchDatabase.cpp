@@ -26,14 +26,14 @@ QString option(const QStringList& arguments, const QString& name, const QString&
     return at >= 0 && at + 1 < arguments.size() ? arguments.at(at + 1) : fallback;
 }
 
-BenchDatabase benchDatabase(const QStringList& arguments, const QTemporaryDir& folder) {
+BenchDatabase benchDatabase(const QStringList& arguments, const QTemporaryDir& folder, qint64 defaultBoxes) {
     const QString existing = option(arguments, QStringLiteral("db"));
     if (!existing.isEmpty())
         return {existing, qEnvironmentVariable("ORVEXDB_PASSWORD"), qEnvironmentVariable("ORVEXDB_ROLE_PASSWORD")};
 
     BenchDatabase database{folder.filePath(QStringLiteral("bench.orvexdb")), madeUpPassword(), madeUpPassword()};
     hostdb::DemoOptions demo;
-    demo.boxCount = option(arguments, QStringLiteral("scale"), QStringLiteral("1000000")).toLongLong();
+    demo.boxCount = option(arguments, QStringLiteral("scale"), QString::number(defaultBoxes)).toLongLong();
     QElapsedTimer timer;
     timer.start();
     const hostdb::DemoCounts counts =

@@ -19,6 +19,7 @@ struct BenchDatabase {
 QString option(const QStringList& arguments, const QString& name, const QString& fallback = {});
 
 // Builds the demo database in folder unless the arguments name one; says how long building took.
-BenchDatabase benchDatabase(const QStringList& arguments, const QTemporaryDir& folder);
+// Its size is --scale BOXES, else defaultBoxes.
+BenchDatabase benchDatabase(const QStringList& arguments, const QTemporaryDir& folder, qint64 defaultBoxes = 1000000);
 
 } // namespace bench
