@@ -5,8 +5,8 @@
 //   1. loaded once and bound to the host's connection, the R207 report run without a display to
 //      a PDF file N times (default 200);
 //   2. unloaded and loaded again N times (default 200): each cycle loads the library, binds it,
-//      opens two modeless report forms and closes one of them (hidden, it stays with the module),
-//      lets the event loop run, then calls LibExit and dlclose with both forms still there.
+//      opens two modeless report forms, closes one of them, lets the event loop run, then calls
+//      LibExit and dlclose with the other still open.
 // Each phase prints its resident memory after the warm-up and at the end, and the growth per
 // cycle of its first half (the baseline) and of its second half. The run fails when the second
 // half of a phase with enough cycles grows by more than kGrowthBoundKiB per cycle, when a reload
@@ -38,9 +38,10 @@
 
 namespace {
 
-// One report form with its controls, query and company list costs far more than this (see the
-// README's stability figures), and so does one generated report's pages; growth below it over
-// the second half is the allocator's and Qt's caches settling, not something a cycle keeps.
+// A report form kept after use adds about 1.1 MiB of resident memory (0.5 MiB of heap) even
+// before it prints, and one that keeps its last report's pages more; the bound is a sixteenth of
+// that. What stays below it is Qt's own bounded caches filling (the pixmap cache of the forms'
+// icons) and the allocator settling: a few KiB per cycle.
 constexpr double kGrowthBoundKiB = 64;
 // Halves shorter than this tell noise from growth too poorly to be judged; they are only printed.
 constexpr int kJudgedCycles = 40;
@@ -134,7 +135,11 @@ void reloadCycle(const QString& modulePath, HostLogin& login, const HostFootprin
         module.Ex_F_RRelatorioSaldoEstoqueV2(0, 0);
         module.Ex_F_RRelatorioSaldoEstoqueV2(0, 0);
         runEventLoop();
-        reportForms().value(0)->close();
+        const QList<QWidget*> forms = reportForms();
+        if (forms.size() != 2)
+            throw std::runtime_error("load " + std::to_string(cycle) + " shows " + std::to_string(forms.size()) +
+                                     " report forms after two modeless calls");
+        forms.first()->close();
         runEventLoop();
         module.LibExit();
     }
