@@ -25,7 +25,6 @@
 #include "app/host/ProgressLine.h"
 
 #include "data/U_Datamodule_Library.h"
-#include "hostdb/HostDatabase.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -175,17 +174,14 @@ int main(int argc, char* argv[]) {
     try {
         QTemporaryDir dir;
         const bench::BenchDatabase database = bench::benchDatabase(args, dir, 20000);
-        HostLoginSettings settings{database.path, hostdb::kUsuarioSupervisor, 1, 1};
-        ModuleConfig config{database.path, hostdb::kUsuarioSupervisor, database.ownerPassword, hostdb::kRole,
-                            database.rolePassword};
-        HostLogin login(settings, config);
+        const std::unique_ptr<HostLogin> login = bench::supervisorLogin(database);
         const HostFootprint before;
         QElapsedTimer timer;
 
         timer.start();
         stability::ResidentGrowth reportGrowth = [&] {
             LoadedModule module(modulePath);
-            module.DBSync(0, login.handle(), 0);
+            module.DBSync(0, login->handle(), 0);
             stability::ResidentGrowth growth = reportRuns(module, reportCycles, dir.filePath(QStringLiteral("r.pdf")));
             module.LibExit();
             return growth;
@@ -201,7 +197,7 @@ int main(int argc, char* argv[]) {
         ProgressLine progress(stderr);
         HeadlessResponder responder(dir.filePath(QStringLiteral("none.pdf")), stderr, progress);
         timer.restart();
-        const stability::ResidentGrowth reloadGrowth = reloads(modulePath, login, before, reloadCycles);
+        const stability::ResidentGrowth reloadGrowth = reloads(modulePath, *login, before, reloadCycles);
         reloadGrowth.print("unload and reload with two modeless forms open");
         std::printf("  %.1f s\n", seconds(timer));
         flat = judge(reloadGrowth) && flat;

@@ -43,4 +43,11 @@ BenchDatabase benchDatabase(const QStringList& arguments, const QTemporaryDir& f
     return database;
 }
 
+std::unique_ptr<HostLogin> supervisorLogin(const BenchDatabase& database) {
+    const HostLoginSettings settings{database.path, hostdb::kUsuarioSupervisor, 1, 1};
+    const ModuleConfig config{database.path, hostdb::kUsuarioSupervisor, database.ownerPassword, hostdb::kRole,
+                              database.rolePassword};
+    return std::make_unique<HostLogin>(settings, config);
+}
+
 } // namespace bench
