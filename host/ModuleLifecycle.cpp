@@ -163,7 +163,10 @@ void openReport(bool modal)
     const QDateTime server = RetornaDataHoraServidor();
     const QDateTime workstation = QDateTime::currentDateTime();
     if (!modal) {
-        // Closing hides it; it stays with the application object until the module is unloaded.
+        // Each call makes a new form and nothing can show a closed one again, so closing frees
+        // it: kept hidden until the unload, every use of the report in a long session would keep
+        // a whole form and its last report's pages. Open forms go with the module at unload.
+        created->setAttribute(Qt::WA_DeleteOnClose);
         form.release()->show();
         return;
     }

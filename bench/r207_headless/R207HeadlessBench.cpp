@@ -152,11 +152,9 @@ int main(int argc, char* argv[]) {
         const QString& ownerPassword = database.ownerPassword;
         const QString& rolePassword = database.rolePassword;
 
-        HostLoginSettings settings{path, hostdb::kUsuarioSupervisor, 1, 1};
-        ModuleConfig config{path, hostdb::kUsuarioSupervisor, ownerPassword, hostdb::kRole, rolePassword};
-        HostLogin login(settings, config);
+        const std::unique_ptr<HostLogin> login = bench::supervisorLogin(database);
         LoadedModule module(QStringLiteral(R207_MODULE_FILE));
-        module.DBSync(0, login.handle(), 0);
+        module.DBSync(0, login->handle(), 0);
         sqlite3* handle = baseline::openBalanceDatabase(path);
 
         // The pages of our run give the baseline its texts and places.

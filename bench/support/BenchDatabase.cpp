@@ -26,14 +26,14 @@ QString option(const QStringList& arguments, const QString& name, const QString&
     return at >= 0 && at + 1 < arguments.size() ? arguments.at(at + 1) : fallback;
 }
 
-BenchDatabase benchDatabase(const QStringList& arguments, const QTemporaryDir& folder) {
+BenchDatabase benchDatabase(const QStringList& arguments, const QTemporaryDir& folder, qint64 defaultBoxes) {
     const QString existing = option(arguments, QStringLiteral("db"));
     if (!existing.isEmpty())
         return {existing, qEnvironmentVariable("ORVEXDB_PASSWORD"), qEnvironmentVariable("ORVEXDB_ROLE_PASSWORD")};
 
     BenchDatabase database{folder.filePath(QStringLiteral("bench.orvexdb")), madeUpPassword(), madeUpPassword()};
     hostdb::DemoOptions demo;
-    demo.boxCount = option(arguments, QStringLiteral("scale"), QStringLiteral("1000000")).toLongLong();
+    demo.boxCount = option(arguments, QStringLiteral("scale"), QString::number(defaultBoxes)).toLongLong();
     QElapsedTimer timer;
     timer.start();
     const hostdb::DemoCounts counts =
@@ -41,6 +41,13 @@ BenchDatabase benchDatabase(const QStringList& arguments, const QTemporaryDir& f
     std::printf("created %lld boxes, %lld receivings, %lld traced items in %.1f s\n", counts.lotes, counts.recepcoes,
                 counts.rastreados, double(timer.elapsed()) / 1000.0);
     return database;
+}
+
+std::unique_ptr<HostLogin> supervisorLogin(const BenchDatabase& database) {
+    const HostLoginSettings settings{database.path, hostdb::kUsuarioSupervisor, 1, 1};
+    const ModuleConfig config{database.path, hostdb::kUsuarioSupervisor, database.ownerPassword, hostdb::kRole,
+                              database.rolePassword};
+    return std::make_unique<HostLogin>(settings, config);
 }
 
 } // namespace bench

@@ -197,7 +197,7 @@ TEST_F(ModuleLibraryTest, ModalReportChecksTheServerClock)
     }
 }
 
-TEST_F(ModuleLibraryTest, ModelessReportsStayOpenWithoutAClockCheck)
+TEST_F(ModuleLibraryTest, ModelessReportsStayOpenWithoutAClockCheckUntilClosed)
 {
     DBSync(0, host->handle(), 0);
     moduletest::setServerClockOffset(86400);
@@ -208,9 +208,12 @@ TEST_F(ModuleLibraryTest, ModelessReportsStayOpenWithoutAClockCheck)
     ASSERT_EQ(windows.size(), 2);
     EXPECT_TRUE(windows.at(0)->isVisible() && windows.at(1)->isVisible());
 
-    // Closing only hides.
+    // Closing frees the form that was closed, and that one only.
     windows.at(0)->close();
-    EXPECT_EQ(reportWindows().size(), 2);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(reportWindows().size(), 1);
+    EXPECT_EQ(reportWindows().at(0), windows.at(1));
+    EXPECT_TRUE(windows.at(1)->isVisible());
 }
 
 TEST_F(ModuleLibraryTest, LibExitClearsTheReferenceBeforeFreeingAndUnloadingTakesOpenForms)
