@@ -5,9 +5,11 @@
 #include "FaultDatabase.h"
 #include "FaultVfs.h"
 
+#include "data/RotinasBanco.h"
 #include "reports/r207/ListStaging.h"
 
 #include "db/Database.h"
+#include "db/FormatSettings.h"
 #include "db/Query.h"
 #include "db_embedded/QtPrinters.h"
 #include "support/ScriptedResponder.h"
@@ -72,7 +74,13 @@ private:
 
 class SessionFaultTest : public ::testing::Test {
 protected:
-    void SetUp() override { database = fixture.connect(alias); }
+    void SetUp() override {
+        // The plant's workstations write decimals with a comma.
+        savedFormats = db::formatSettings();
+        db::formatSettings().decimalSeparator = QLatin1Char(',');
+        database = fixture.connect(alias);
+    }
+    void TearDown() override { db::formatSettings() = savedFormats; }
 
     // A new session under the alias, which only one database holds at a time.
     void reconnect(const QString& rolePassword = faults::FaultDatabase::rolePassword) {
@@ -82,6 +90,7 @@ protected:
 
     faults::FaultDatabase fixture;
     std::unique_ptr<db::Database> database;
+    db::FormatSettings savedFormats;
     support::ScriptedResponder responder;
 };
 
@@ -142,6 +151,19 @@ TEST_F(SessionFaultTest, AHeldOrReadOnlyDatabaseRefusesWritesAndTheSessionGoesOn
         EXPECT_EQ(fixture.snapshot(), before);
     }
     EXPECT_TRUE(responder.messages().empty());
+}
+
+// The server prepares a statement from the declared types of the columns it names; one that could
+// not read them while another connection held the file must not be kept prepared without them.
+TEST_F(SessionFaultTest, AStatementThatMetALockIsPreparedAfreshOnceTheLockIsGone) {
+    {
+        const OtherConnection holder(fixture.files().at(1), "BEGIN EXCLUSIVE");
+        EXPECT_EQ(faults::errorOf([] { InsereClausulaIn(3, QVariant(10.5)); }), busy);
+    }
+    // "10,5" reaches the server as text; only the column's type makes it the number again.
+    InsereClausulaIn(3, QVariant(10.5));
+    EXPECT_EQ(firstValue(QStringLiteral("SELECT COUNT(*) FROM ORVEX.CLAUSULA_IN WHERE CHAVE = 3 AND NUMERO = 10.5")),
+              QStringLiteral("1"));
 }
 
 TEST_F(SessionFaultTest, MissingObjectsAreNamedInTheServersWordsAndChangeNothing) {
