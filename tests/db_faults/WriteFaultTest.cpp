@@ -82,8 +82,10 @@ protected:
     }
 
     // Fails each write point of the operation in turn. The operation must report the fault in
-    // Oracle's words and leave the state of the last statement that committed; the same session
-    // then carries the operation out once the fault is gone.
+    // Oracle's words and leave the state of the last statement that committed, unless the point
+    // came after its last commit (SQLite removing a journal no longer needed): then it succeeded
+    // and all of it is there. The same session then carries the operation out once the fault is
+    // gone.
     void failEveryWritePoint(const std::function<void()>& operation, const std::vector<Stage>& stages) {
         const int total = stages.back().writes;
         ASSERT_GT(total, 0);
@@ -100,11 +102,15 @@ protected:
                     const QString error = faults::errorOf(operation);
                     ASSERT_GT(vfs.failed(), 0);
                     vfs.reset();
-                    EXPECT_EQ(error, expectedMessage(fault));
-                    std::size_t committed = 0;
-                    while (stages[committed + 1].writes < point)
-                        ++committed;
-                    EXPECT_EQ(fixture.snapshot(), stages[committed].state);
+                    if (error.isEmpty()) {
+                        EXPECT_EQ(fixture.snapshot(), stages.back().state);
+                    } else {
+                        EXPECT_EQ(error, expectedMessage(fault));
+                        std::size_t committed = 0;
+                        while (stages[committed + 1].writes < point)
+                            ++committed;
+                        EXPECT_EQ(fixture.snapshot(), stages[committed].state);
+                    }
                     operation();
                     EXPECT_EQ(fixture.snapshot(), stages.back().state);
                 }

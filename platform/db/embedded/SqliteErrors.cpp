@@ -41,6 +41,7 @@ DatabaseError sqliteError(sqlite3* db) {
     case SQLITE_IOERR_FSYNC:
     case SQLITE_IOERR_DIR_FSYNC:
     case SQLITE_IOERR_TRUNCATE:
+    case SQLITE_IOERR_DELETE:
         return DatabaseError::oracle(1114, QStringLiteral("IO error writing block to file (%1)").arg(message));
     default:
         break;

@@ -123,6 +123,12 @@ int openFile(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags,
     return rc;
 }
 
+// Deleting a journal is the commit of a transaction in SQLite's default journal mode.
+int deleteFile(sqlite3_vfs*, const char* name, int syncDirectory) {
+    const int rc = FaultVfs::instance().writePoint(SQLITE_IOERR_DELETE);
+    return rc != SQLITE_OK ? rc : underlying->xDelete(underlying, name, syncDirectory);
+}
+
 sqlite3_vfs* registerFaultVfs() {
     // The engine builds its VFS over whatever is the default when it first needs it; once it has,
     // files it opens would bypass this one.
@@ -134,6 +140,7 @@ sqlite3_vfs* registerFaultVfs() {
     vfs.szOsFile = int(sizeof(FaultFile)) + underlying->szOsFile;
     vfs.zName = "orvex-faults";
     vfs.xOpen = openFile;
+    vfs.xDelete = deleteFile;
     sqlite3_vfs_register(&vfs, 1);
     return &vfs;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // An SQLite VFS for tests that counts the write points of every file the engine writes (each
-// xWrite, xTruncate and xSync of a database, journal, super-journal or temporary file) and makes
-// a chosen one fail, as a dying disk or a full one would. It also opens chosen files read-only, as
+// xWrite, xTruncate and xSync of a database, journal, super-journal or temporary file, and each
+// deletion of a file, which is how a transaction commits in SQLite's default journal mode) and
+// makes a chosen one fail, as a dying disk or a full one would. It also opens chosen files read-only, as
 // the operating system does for a file its user may not write, which works for root as well.
 //
 // It sits under the engine's own VFS: it registers itself as the default one before the engine
@@ -20,7 +21,7 @@
 namespace faults {
 
 enum class Fault {
-    IoError,  // the write point's own I/O error (SQLITE_IOERR_WRITE, _FSYNC, _TRUNCATE)
+    IoError,  // the write point's own I/O error (SQLITE_IOERR_WRITE, _FSYNC, _TRUNCATE, _DELETE)
     DiskFull, // SQLITE_FULL
 };
 
