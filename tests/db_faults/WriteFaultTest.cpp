@@ -8,7 +8,6 @@
 #include "reports/r207/ListStaging.h"
 
 #include "db/Database.h"
-#include "db/FormatSettings.h"
 #include "db/Query.h"
 #include "db_embedded/QtPrinters.h"
 #include "support/ScriptedResponder.h"
@@ -52,15 +51,8 @@ QString expectedMessage(Fault fault) {
 
 class WriteFaultTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        savedFormats = db::formatSettings();
-        db::formatSettings().decimalSeparator = QLatin1Char(',');
-        database = fixture.connect(QStringLiteral("Data_Base"));
-    }
-    void TearDown() override {
-        FaultVfs::instance().reset();
-        db::formatSettings() = savedFormats;
-    }
+    void SetUp() override { database = fixture.connect(QStringLiteral("Data_Base")); }
+    void TearDown() override { FaultVfs::instance().reset(); }
 
     // The states an operation passes through, each with the write points spent to reach it: the
     // first is the state before it, the last the state it leaves.
@@ -120,7 +112,6 @@ protected:
 
     faults::FaultDatabase fixture;
     std::unique_ptr<db::Database> database;
-    db::FormatSettings savedFormats;
     support::ScriptedResponder responder;
 };
 
