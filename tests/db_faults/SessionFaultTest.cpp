@@ -1,6 +1,6 @@
-// Faults that meet a statement before it writes anything: a file the session may only read, a
-// database another connection holds, a missing table or server routine, a wrong role password.
-// Each ends in the server's words and leaves the database as it was.
+// Faults that keep a statement from writing: a file the session may only read, a database another
+// connection holds, a missing table or server routine, a wrong role password. Each ends in the
+// server's words and leaves the database as it was.
 
 #include "FaultDatabase.h"
 #include "FaultVfs.h"
