@@ -14,6 +14,7 @@
 #include "reports/r207/U_RRelatorioSaldoEstoqueV2.h"
 
 #include "db/Database.h"
+#include "db/DatabaseError.h"
 #include "db/FormatSettings.h"
 #include "db/embedded/EmbeddedDriver.h"
 #include "services/Contracts.h"
@@ -144,6 +145,10 @@ void syncDatabase(qint32 handle)
     db::Database& database = *module.Database1;
     database.closeDataSets();
     database.close();
+    // Binding 0 would leave the database to log in by itself on the next query, and the import
+    // below would then read another session's rows as if they were the host's.
+    if (handle == 0)
+        throw db::DatabaseError(QStringLiteral("Invalid database handle"));
     database.setHandle(handle);
     const QString parameters = ImportaParametrosSessao();
     // The parameter list can only change while no handle is bound.

@@ -52,9 +52,11 @@ const std::vector<std::pair<int, QString>>& hostErrorMessages() {
         {1013, QStringLiteral("Operação cancelada pelo usuário.")},
         {1017, QStringLiteral("Usuário ou senha inválidos.")},
         {1031, QStringLiteral("Privilégios insuficientes para esta operação.")},
+        {1114, QStringLiteral("Erro de gravação no disco do banco de dados: a operação não foi concluída.")},
         {1400, QStringLiteral("Campo obrigatório não informado.")},
         {1403, QStringLiteral("Nenhum registro encontrado.")},
         {1476, QStringLiteral("Divisão por zero.")},
+        {1653, QStringLiteral("Disco do banco de dados cheio: a operação não foi concluída.")},
         {1722, QStringLiteral("Número inválido.")},
         {1830, QStringLiteral("Data em formato inválido: use dd/mm/aaaa.")},
         {1843, QStringLiteral("Mês inválido.")},
@@ -68,6 +70,7 @@ const std::vector<std::pair<int, QString>>& hostErrorMessages() {
         {3114, QStringLiteral("Sem conexão com o banco de dados.")},
         {6550, QStringLiteral("Erro no bloco de comandos enviado ao banco de dados.")},
         {12899, QStringLiteral("Valor maior que o tamanho do campo.")},
+        {16000, QStringLiteral("O banco de dados está aberto somente para leitura: nada foi gravado.")},
     };
     return rows;
 }

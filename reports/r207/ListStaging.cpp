@@ -1,13 +1,34 @@
 #include "reports/r207/ListStaging.h"
 
 #include "data/RotinasBanco.h"
+#include "db/DatabaseError.h"
 #include "db/FormatSettings.h"
 #include "ui/MessageHub.h"
 
 #include <QRegularExpression>
 
 #include <cmath>
-#include <exception>
+
+namespace {
+
+// The server's refusals of the value itself. A fault of the database (a full disk, an I/O error,
+// a lock, a read-only file, a missing table) is no fault of the line: it ends the action like any
+// other error, before a report runs on half a list.
+bool refusesTheValue(const db::DatabaseError& error) {
+    switch (error.code()) {
+    case 1:     // unique constraint violated
+    case 1426:  // numeric overflow
+    case 1438:  // value larger than the column's precision
+    case 1722:  // invalid number
+    case 2290:  // check constraint violated
+    case 12899: // value too large for the column
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
 
 std::optional<double> readDecimal(const QString& text, QChar decimalSeparator) {
     const QString trimmed = text.trimmed();
@@ -45,8 +66,10 @@ StagedList stageNumberList(const QString& lines, qint32 chave) {
             try {
                 InsereClausulaIn(chave, QVariant(*value));
                 inserted = true;
-            } catch (const std::exception&) {
+            } catch (const db::DatabaseError& error) {
                 // The server's refusal reads to the user like any other invalid line.
+                if (!refusesTheValue(error))
+                    throw;
             }
         }
         if (!inserted) {

@@ -14,7 +14,8 @@ struct StagedList {
 };
 
 // Clears the key and stages each non-blank line of the text as a number. A line that is no number,
-// or that the server refuses, is reported to the user ("Campo Inválido: " and the line) and skipped.
+// or whose value the server refuses, is reported to the user ("Campo Inválido: " and the line) and
+// skipped; any other failure of the server ends the staging with its error.
 StagedList stageNumberList(const QString& lines, qint32 chave);
 
 // A decimal number as typed on the workstation: optional sign, digits, its decimal separator,

@@ -162,6 +162,8 @@ TEST_F(HostDatabaseTest, ErrorFunctionWordsServerMessagesAndNeverAnswersEmpty) {
          QStringLiteral("Tabela ou visão inexistente, ou sem permissão de acesso.")},
         {QStringLiteral("Falha: ORA-01017: invalid username/password; logon denied"),
          QStringLiteral("Usuário ou senha inválidos.")},
+        {QStringLiteral("ORA-01653: unable to extend table: the database is full"),
+         QStringLiteral("Disco do banco de dados cheio: a operação não foi concluída.")},
         {QStringLiteral("ORA-20400: Saldo insuficiente no lote 12.\nORA-06512: at line 1"),
          QStringLiteral("Saldo insuficiente no lote 12.")},
         {QStringLiteral("ORA-09999: something the table does not know"),

@@ -24,6 +24,7 @@
 
 #include <dlfcn.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -161,6 +162,70 @@ TEST_F(ModuleLibraryTest, DBSyncFailuresReachTheHost)
         EXPECT_STREQ(error.what(), "Database handle owned by a different session");
     }
     EXPECT_THROW(DBSync(0, 987654, 0), std::exception);
+}
+
+// A refused handle leaves the module bound to nothing, with the parameter list it had, and the
+// host's session rows for the next DBSync.
+TEST_F(ModuleLibraryTest, DBSyncRefusesAHandleOfNoLiveSessionOfTheHost)
+{
+    db::Database other;
+    other.setSessionName(QStringLiteral("Other"));
+    other.setDatabaseName(QStringLiteral("OTHER_DB"));
+    other.setParams(host->params());
+    db::Database closed;
+    closed.setDatabaseName(QStringLiteral("CLOSED_DB"));
+    closed.setParams(host->params());
+    const auto hostSessionRows = [] {
+        db::Query query;
+        query.setDatabaseName(hostAlias);
+        query.sql().setText(QStringLiteral("select count(*) from orvex.orvex_session"));
+        query.open();
+        return query.field(0).asInteger();
+    };
+
+    struct Case {
+        const char* name;
+        std::function<qint32()> handle;
+        const char* message;
+    };
+    const Case cases[] = {
+        // First, while the module still holds its own login settings and could log in by itself.
+        {"no handle", [] { return 0; }, "Invalid database handle"},
+        {"a session of another owner",
+         [&] {
+             other.open();
+             return other.handle();
+         },
+         "Database handle owned by a different session"},
+        {"a session the host closed",
+         [&] {
+             closed.open();
+             const qint32 handle = closed.handle();
+             closed.close();
+             return handle;
+         },
+         "Invalid database handle"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hostdb::writeHostSessionParameters(hostAlias, 2);
+        const qint64 rows = hostSessionRows();
+        const QStringList params = DataModule_Library->Database1->params();
+        try {
+            DBSync(0, c.handle(), 0);
+            ADD_FAILURE() << "the handle was adopted";
+        } catch (const std::exception& error) {
+            EXPECT_STREQ(error.what(), c.message);
+        }
+        EXPECT_FALSE(DataModule_Library->Database1->connected());
+        EXPECT_EQ(DataModule_Library->Database1->params(), params);
+        EXPECT_EQ(hostSessionRows(), rows);
+        // The host's own handle is taken as before, with the rows it left.
+        DBSync(0, host->handle(), 0);
+        EXPECT_EQ(DataModule_Library->Database1->handle(), host->handle());
+        EXPECT_EQ(activeLanguage(), 2);
+        EXPECT_EQ(hostSessionRows(), 0);
+    }
 }
 
 TEST_F(ModuleLibraryTest, ModalReportChecksTheServerClock)

@@ -241,18 +241,24 @@ QVector<QPair<QString, QString>> EmbeddedConnection::tableColumns(const QString&
                                              : QStringLiteral("SELECT name, type FROM pragma_table_info(?1, ?2)"))
                                .toUtf8();
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(m_db, sql.constData(), -1, &raw, nullptr) != SQLITE_OK)
-        return columns;
+    int rc = sqlite3_prepare_v2(m_db, sql.constData(), -1, &raw, nullptr);
     CompiledStatement s(raw);
-    const QByteArray t = table.toUtf8();
-    const QByteArray sc = schema.toUtf8();
-    sqlite3_bind_text(raw, 1, t.constData(), t.size(), SQLITE_TRANSIENT);
-    if (!schema.isEmpty())
-        sqlite3_bind_text(raw, 2, sc.constData(), sc.size(), SQLITE_TRANSIENT);
-    while (sqlite3_step(raw) == SQLITE_ROW) {
-        columns.append({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0))),
-                        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 1)))});
+    if (rc == SQLITE_OK) {
+        const QByteArray t = table.toUtf8();
+        const QByteArray sc = schema.toUtf8();
+        sqlite3_bind_text(raw, 1, t.constData(), t.size(), SQLITE_TRANSIENT);
+        if (!schema.isEmpty())
+            sqlite3_bind_text(raw, 2, sc.constData(), sc.size(), SQLITE_TRANSIENT);
+        while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+            columns.append({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0))),
+                            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 1)))});
+        }
     }
+    // A schema or table that does not exist has no columns: the statement itself says so. Any
+    // other failure (another connection holds the file, an I/O error) fails the statement, since
+    // a translation made without the column types would be kept for the rest of the session.
+    if (rc != SQLITE_DONE && (rc & 0xff) != SQLITE_ERROR)
+        throw sqliteError(m_db);
     return columns;
 }
 

@@ -129,21 +129,27 @@ void EmbeddedStatement::execute() {
     }
 }
 
-// A block is atomic: a savepoint undoes its own work when one of its statements fails.
+// A block is atomic: a savepoint undoes its own work when one of its statements fails, and a
+// block that opened the transaction commits it as its last step.
 void EmbeddedStatement::runBlock() {
+    sqlite3* db = m_connection.handle();
+    const bool opensTransaction = sqlite3_get_autocommit(db) != 0;
     m_connection.execInternal(QStringLiteral("SAVEPOINT ORA_BLOCK"));
     try {
         for (const CompiledStatement& statement : m_compiled)
             runToEnd(statement.get());
+        m_connection.execInternal(QStringLiteral("RELEASE ORA_BLOCK"));
     } catch (...) {
-        // After FULL, IOERR, BUSY or NOMEM SQLite may already have rolled the whole transaction back.
-        if (!sqlite3_get_autocommit(m_connection.handle())) {
-            m_connection.execInternal(QStringLiteral("ROLLBACK TO ORA_BLOCK"));
-            m_connection.execInternal(QStringLiteral("RELEASE ORA_BLOCK"));
+        // SQLite may have rolled everything back already (FULL, IOERR, NOMEM), yet after a failed
+        // commit it can still report the session inside a transaction, and a BUSY commit leaves
+        // the transaction open: a session left in one would never commit its later statements.
+        // The undo runs unchecked so the block's own error is the one reported.
+        if (!sqlite3_get_autocommit(db)) {
+            sqlite3_exec(db, opensTransaction ? "ROLLBACK" : "ROLLBACK TO ORA_BLOCK; RELEASE ORA_BLOCK", nullptr,
+                         nullptr, nullptr);
         }
         throw;
     }
-    m_connection.execInternal(QStringLiteral("RELEASE ORA_BLOCK"));
 }
 
 void EmbeddedStatement::describeColumns() {

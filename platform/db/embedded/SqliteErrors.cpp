@@ -6,11 +6,12 @@
 
 namespace db::embedded {
 
-DatabaseError sqliteError(sqlite3* db)
-{
+DatabaseError sqliteError(sqlite3* db) {
     const int code = sqlite3_extended_errcode(db);
     const QString message = QString::fromUtf8(sqlite3_errmsg(db));
-    auto after = [&](const char* prefix) { return message.mid(message.indexOf(QLatin1String(prefix)) + int(qstrlen(prefix))).trimmed(); };
+    auto after = [&](const char* prefix) {
+        return message.mid(message.indexOf(QLatin1String(prefix)) + int(qstrlen(prefix))).trimmed();
+    };
 
     if (message.startsWith(QLatin1String("no such table")))
         return DatabaseError::oracle(942, QStringLiteral("table or view does not exist"));
@@ -36,13 +37,20 @@ DatabaseError sqliteError(sqlite3* db)
         return DatabaseError::oracle(2291, QStringLiteral("integrity constraint violated - parent key not found"));
     case SQLITE_CONSTRAINT_CHECK:
         return DatabaseError::oracle(2290, QStringLiteral("check constraint (%1) violated").arg(after("failed:")));
+    case SQLITE_IOERR_WRITE:
+    case SQLITE_IOERR_FSYNC:
+    case SQLITE_IOERR_DIR_FSYNC:
+    case SQLITE_IOERR_TRUNCATE:
+    case SQLITE_IOERR_DELETE:
+        return DatabaseError::oracle(1114, QStringLiteral("IO error writing block to file (%1)").arg(message));
     default:
         break;
     }
     switch (code & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        return DatabaseError::oracle(54, QStringLiteral("resource busy and acquire with NOWAIT specified or timeout expired"));
+        return DatabaseError::oracle(
+            54, QStringLiteral("resource busy and acquire with NOWAIT specified or timeout expired"));
     case SQLITE_FULL:
         return DatabaseError::oracle(1653, QStringLiteral("unable to extend table: the database is full"));
     case SQLITE_NOMEM:
