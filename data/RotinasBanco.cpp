@@ -179,5 +179,6 @@ void AlteraSecoesSQL(db::Query& query, const QStringList& secoes, bool ligar) {
             texto = texto.left(inicio) + bloco + texto.mid(depoisDoBloco);
         }
     }
-    query.sql().setText(texto);
+    // Back as the same lines: setText would also cut at carriage returns and drop a last empty line.
+    query.sql().setStrings(texto.split(QLatin1Char('\n')));
 }
