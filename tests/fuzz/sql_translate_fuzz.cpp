@@ -1,32 +1,21 @@
 // Any text given to the tokenizer and the Oracle dialect translator ends in tokens that tile the
 // text and in a translated statement, or in a DatabaseError carrying an ORA- code; never in another
 // exception, a crash or a hang. SQLite must then prepare every translated step without crashing
-// (refusing it is fine: the catalog here is a fake one).
+// (refusing it is fine: the catalog is a fake one).
 
 #include "FuzzCheck.h"
 
 #include "db/DatabaseError.h"
 #include "db/SqlTokenizer.h"
 #include "db/embedded/OracleTranslator.h"
+#include "db/embedded/ServerRoutines.h"
+#include "db_embedded/FakeCatalog.h"
 
 #include <sqlite3.h>
 
 #include <exception>
 
 namespace {
-
-class FuzzCatalog : public db::embedded::TranslationCatalog {
-public:
-    QVector<QPair<QString, QString>> tableColumns(const QString&, const QString& table) override {
-        if (table == QLatin1String("CLAUSULA_IN"))
-            return {{"CHAVE", "NUMBER(10)"}, {"NUMERO", "NUMBER"}, {"DATA", "DATE"}, {"CARACTER", "VARCHAR2(100)"}};
-        return {};
-    }
-    bool isPrivateSchema(const QString& schema) override { return schema == QLatin1String("ORVEX"); }
-    bool isSessionTable(const QString& schema, const QString& table) override {
-        return schema == QLatin1String("ORVEX_FIS") && table == QLatin1String("INCONSISTENCIA_CONTABILIZACAO");
-    }
-};
 
 void checkOracleError(const db::DatabaseError& error, const QString& sql) {
     fuzz::check(error.code() > 0 && error.message().startsWith(QStringLiteral("ORA-")),
@@ -44,6 +33,19 @@ void checkTokens(const QString& sql) {
     } catch (const db::DatabaseError& error) {
         checkOracleError(error, sql);
     }
+}
+
+// Server routines the host's statements call, so that their names are rewritten as calls.
+void registerRoutines() {
+    static const bool registered = [] {
+        using namespace db::embedded;
+        const RoutineBody none = [](ServerSession&, const QVariantList&) { return QVariant(); };
+        registerFunction(QStringLiteral("ORVEX.PKG_ORVEX.GET_EMPRESA"), none);
+        registerFunction(QStringLiteral("ORVEX.PERMISSAO_EMPRESA"), none);
+        registerProcedure(QStringLiteral("ORVEX.SET_NLS_PARAMETERS"), none);
+        return true;
+    }();
+    Q_UNUSED(registered);
 }
 
 sqlite3* memoryDatabase() {
@@ -66,7 +68,8 @@ void prepare(const QByteArray& step) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QString sql = fuzz::text(data, size);
     checkTokens(sql);
-    FuzzCatalog catalog;
+    registerRoutines();
+    FakeCatalog catalog;
     try {
         const db::embedded::Translation translation = db::embedded::OracleTranslator(catalog).translate(sql);
         for (const QByteArray& step : translation.steps)
