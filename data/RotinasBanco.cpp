@@ -12,8 +12,7 @@
 
 namespace {
 
-std::unique_ptr<db::Query> temporaryQuery(const QString& sql)
-{
+std::unique_ptr<db::Query> temporaryQuery(const QString& sql) {
     auto query = std::make_unique<db::Query>();
     query->setDatabaseName(QStringLiteral("Data_Base"));
     query->sql().setText(sql);
@@ -21,8 +20,7 @@ std::unique_ptr<db::Query> temporaryQuery(const QString& sql)
 }
 
 // Only the letters a to z: accented letters keep their case, as the server's own reports do.
-QString upperAsciiOnly(QString text)
-{
+QString upperAsciiOnly(QString text) {
     for (QChar& c : text) {
         if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
             c = QChar(c.unicode() - ('a' - 'A'));
@@ -32,14 +30,12 @@ QString upperAsciiOnly(QString text)
 
 // The workstation's general number format: its decimal separator, no grouping, no decimal part
 // for integral values.
-QString generalNumber(double value)
-{
+QString generalNumber(double value) {
     QString text = QString::number(value, 'g', 15);
     return text.replace(QLatin1Char('.'), db::formatSettings().decimalSeparator);
 }
 
-QString dateTimeText(const QDateTime& value)
-{
+QString dateTimeText(const QDateTime& value) {
     const db::FormatSettings& formats = db::formatSettings();
     QString text = value.date().toString(formats.shortDatePattern);
     if (value.time() != QTime(0, 0))
@@ -52,8 +48,7 @@ struct StagedValue {
     QString text;
 };
 
-StagedValue stagedValue(const QVariant& valor)
-{
+StagedValue stagedValue(const QVariant& valor) {
     switch (valor.typeId()) {
     case QMetaType::Short:
     case QMetaType::Int:
@@ -75,11 +70,11 @@ StagedValue stagedValue(const QVariant& valor)
 
 } // namespace
 
-QString RetornaNomeEmpresa(double empresa)
-{
+QString RetornaNomeEmpresa(double empresa) {
     if (empresa <= 0)
         return QStringLiteral("<Todas>");
-    auto query = temporaryQuery(QStringLiteral("select RAZAO_SOCIAL NOME from ORVEX_FIS.EMPRESA WHERE Codigo_Empresa=:empresa"));
+    auto query =
+        temporaryQuery(QStringLiteral("select RAZAO_SOCIAL NOME from ORVEX_FIS.EMPRESA WHERE Codigo_Empresa=:empresa"));
     query->paramByName(QStringLiteral("empresa")).setAsFloat(empresa);
     query->open();
     if (query->isEmpty())
@@ -87,8 +82,7 @@ QString RetornaNomeEmpresa(double empresa)
     return upperAsciiOnly(query->fieldByName(QStringLiteral("NOME")).asString());
 }
 
-std::optional<QImage> RetornaLogotipoEmpresa()
-{
+std::optional<QImage> RetornaLogotipoEmpresa() {
     try {
         auto query = temporaryQuery(QStringLiteral("SELECT LOGOTIPO FROM ORVEX_FIS.EMPRESA\n"
                                                    " WHERE CODIGO_EMPRESA = ORVEX.PKG_ORVEX.GET_EMPRESA"));
@@ -108,36 +102,31 @@ std::optional<QImage> RetornaLogotipoEmpresa()
     }
 }
 
-QString RetornaUsuario()
-{
+QString RetornaUsuario() {
     auto query = temporaryQuery(QStringLiteral("select user \"USER\" from dual"));
     query->open();
     return query->fieldByName(QStringLiteral("USER")).asString();
 }
 
-QVariant RetornaEmpresa()
-{
+QVariant RetornaEmpresa() {
     auto query = temporaryQuery(QStringLiteral("select ORVEX.PKG_ORVEX.Get_Empresa EMPRESA from dual"));
     query->open();
     return QVariant(qint32(query->fieldByName(QStringLiteral("EMPRESA")).asInteger()));
 }
 
-QDateTime RetornaDataHoraServidor()
-{
+QDateTime RetornaDataHoraServidor() {
     auto query = temporaryQuery(QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL"));
     query->open();
     return query->fieldByName(QStringLiteral("Data")).asDateTime();
 }
 
-void LimpaClausulaIn(qint32 chave)
-{
+void LimpaClausulaIn(qint32 chave) {
     auto query = temporaryQuery(QStringLiteral("DELETE ORVEX.CLAUSULA_IN WHERE CHAVE = :Chave"));
     query->paramByName(QStringLiteral("Chave")).setAsInteger(chave);
     query->execSQL();
 }
 
-void InsereClausulaIn(qint32 chave, const QVariant& valor)
-{
+void InsereClausulaIn(qint32 chave, const QVariant& valor) {
     const StagedValue staged = stagedValue(valor);
     auto query = temporaryQuery(QString());
     query->sql().add(QStringLiteral("INSERT INTO ORVEX.CLAUSULA_IN ( CHAVE , "));
@@ -148,8 +137,7 @@ void InsereClausulaIn(qint32 chave, const QVariant& valor)
     query->execSQL();
 }
 
-QString SubstituiTexto(const QString& texto, const QString& procurado, const QString& substituto)
-{
+QString SubstituiTexto(const QString& texto, const QString& procurado, const QString& substituto) {
     if (procurado.isEmpty())
         return texto;
     QString resultado;
@@ -163,8 +151,7 @@ QString SubstituiTexto(const QString& texto, const QString& procurado, const QSt
     return resultado;
 }
 
-void AlteraSecoesSQL(db::Query& query, const QStringList& secoes, bool ligar)
-{
+void AlteraSecoesSQL(db::Query& query, const QStringList& secoes, bool ligar) {
     QString texto = query.sql().text();
     for (const QString& secao : secoes) {
         const QString inicioLigado = QStringLiteral("/*") + secao + QStringLiteral("(I)*/");
@@ -192,5 +179,6 @@ void AlteraSecoesSQL(db::Query& query, const QStringList& secoes, bool ligar)
             texto = texto.left(inicio) + bloco + texto.mid(depoisDoBloco);
         }
     }
-    query.sql().setText(texto);
+    // Back as the same lines: setText would also cut at carriage returns and drop a last empty line.
+    query.sql().setStrings(texto.split(QLatin1Char('\n')));
 }

@@ -23,9 +23,11 @@ long double parseNumberText(const QString& text, QChar decimalSeparator) {
 }
 
 QString formatNumberText(long double value, int decimals, QChar decimalSeparator, QChar thousandSeparator) {
-    char buffer[128];
-    const int length = std::snprintf(buffer, sizeof buffer, "%.*Lf", decimals, value);
-    QString plain = QString::fromLatin1(buffer, length < int(sizeof buffer) ? length : int(sizeof buffer) - 1);
+    // Sized by a first count: a large value written in fixed point runs to thousands of digits.
+    const int length = std::snprintf(nullptr, 0, "%.*Lf", decimals, value);
+    std::string buffer(std::size_t(length) + 1, '\0');
+    std::snprintf(buffer.data(), buffer.size(), "%.*Lf", decimals, value);
+    QString plain = QString::fromLatin1(buffer.data(), length);
     // A tiny negative value rounded to zero must not keep its sign.
     if (plain.startsWith(QLatin1Char('-')) && std::none_of(plain.cbegin(), plain.cend(), [](QChar c) {
             return c >= QLatin1Char('1') && c <= QLatin1Char('9');

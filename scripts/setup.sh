@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config python3 dpkg-dev
+    clang libclang-rt-14-dev
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libsqlite3-dev libssl-dev libxlsxwriter-dev
     libgtest-dev libgmock-dev libbenchmark-dev

@@ -18,6 +18,24 @@ bool isDigit(QChar c) {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
+// The text between the quote at i and its closing quote, a doubled quote inside standing for one,
+// and i moved past the closing quote. Quoted names follow the rule of string literals, as SQLite
+// reads them, so that a name holding a double quote can be written and read back as one name.
+QString readQuoted(const QString& sql, int& i, int unterminatedCode, const char* unterminatedText) {
+    const QChar quote = sql.at(i);
+    QString text;
+    for (++i;; ++i) {
+        const int close = sql.indexOf(quote, i);
+        if (close < 0)
+            throw DatabaseError::oracle(unterminatedCode, QString::fromLatin1(unterminatedText));
+        text += QStringView(sql).mid(i, close - i);
+        i = close + 1;
+        if (i >= sql.size() || sql.at(i) != quote)
+            return text;
+        text += quote;
+    }
+}
+
 const char* const twoCharOperators[] = {"||", "<=", ">=", "<>", "!=", "^=", ":=", "=>"};
 
 } // namespace
@@ -54,28 +72,10 @@ QVector<SqlToken> SqlTokenizer::tokenize(const QString& sql) {
             i = end + 2;
             t.kind = SqlTokenKind::BlockComment;
         } else if (c == QLatin1Char('\'')) {
-            ++i;
-            for (;;) {
-                if (i >= n)
-                    throw DatabaseError::oracle(1756, QStringLiteral("quoted string not properly terminated"));
-                if (sql.at(i) == QLatin1Char('\'')) {
-                    if (at(i + 1) == QLatin1Char('\'')) {
-                        t.text += QLatin1Char('\'');
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                t.text += sql.at(i++);
-            }
+            t.text = readQuoted(sql, i, 1756, "quoted string not properly terminated");
             t.kind = SqlTokenKind::String;
         } else if (c == QLatin1Char('"')) {
-            const int end = sql.indexOf(QLatin1Char('"'), i + 1);
-            if (end < 0)
-                throw DatabaseError::oracle(1740, QStringLiteral("missing double quote in identifier"));
-            t.text = sql.mid(i + 1, end - i - 1);
-            i = end + 1;
+            t.text = readQuoted(sql, i, 1740, "missing double quote in identifier");
             t.kind = SqlTokenKind::QuotedIdentifier;
         } else if (c == QLatin1Char(':') && at(i + 1) == QLatin1Char(':')) {
             i += 2;

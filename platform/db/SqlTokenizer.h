@@ -11,7 +11,7 @@ namespace db {
 
 enum class SqlTokenKind {
     Word,             // unquoted name or keyword, as written
-    QuotedIdentifier, // "Name"; text() holds the name without quotes
+    QuotedIdentifier, // "Name"; text() holds the name without quotes, doubled quotes undone
     String,           // 'it''s'; text() holds the value with the doubled quotes undone
     Number,           // 12, 12.5, .5, 1e3
     Parameter,        // :name or :1; text() holds the name as written

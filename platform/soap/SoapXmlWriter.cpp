@@ -11,6 +11,13 @@ namespace soap {
 namespace {
 const QString xsiNamespace = QStringLiteral("http://www.w3.org/2001/XMLSchema-instance");
 
+bool carriedByXml(QChar c) {
+    const char16_t code = c.unicode();
+    if (code < 0x20)
+        return code == u'\t' || code == u'\n' || code == u'\r';
+    return code != 0xFFFE && code != 0xFFFF;
+}
+
 // Restores the writer's namespace when a nested instance or an item list has been written.
 class NamespaceScope {
 public:
@@ -40,7 +47,28 @@ void SoapXmlWriter::writeNil(const QString& name) {
 }
 
 void SoapXmlWriter::writeText(const QString& name, const QString& text) {
-    xml_.writeTextElement(namespace_, name, text);
+    // XML 1.0 has no way to carry these characters, not even as references, and the writer would
+    // put them out raw, in a message no receiver can parse: refuse the value before any is sent.
+    for (const QChar c : text) {
+        if (!carriedByXml(c))
+            throw std::invalid_argument(
+                QStringLiteral("O texto de '%1' contém o caractere U+%2, que o XML não admite.")
+                    .arg(name, QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')))
+                    .toStdString());
+    }
+    if (!text.contains(QLatin1Char('\r'))) {
+        xml_.writeTextElement(namespace_, name, text);
+        return;
+    }
+    // A reader turns every raw carriage return into a line feed; only a reference keeps it.
+    xml_.writeStartElement(namespace_, name);
+    const QStringList lines = text.split(QLatin1Char('\r'));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            xml_.writeEntityReference(QStringLiteral("#13"));
+        xml_.writeCharacters(lines.at(i));
+    }
+    xml_.writeEndElement();
 }
 
 void SoapXmlWriter::writeNested(const QString& name, const TRemotable& value) {
@@ -153,6 +181,8 @@ void SoapXmlWriter::writeXmlDocument(const QString& name, const QString& xml, bo
     QXmlStreamReader reader(xml);
     while (!reader.atEnd()) {
         reader.readNext();
+        if (reader.hasError())
+            break;
         if (reader.isStartDocument() || reader.isEndDocument() || reader.isDTD())
             continue;
         xml_.writeCurrentToken(reader);

@@ -17,7 +17,9 @@ namespace soap {
 
 // Writes data-contract instances as XML. The generated writeMembers of each class calls one
 // member function per member, in schema order; a nillable member whose value is empty (empty text,
-// no object, no items) is written as xsi:nil, any other member with its value.
+// no object, no items) is written as xsi:nil, any other member with its value. A text holding a
+// character XML 1.0 cannot carry (a control character other than tab, line feed and carriage
+// return, U+FFFE, U+FFFF) throws std::invalid_argument naming the member.
 class SoapXmlWriter {
 public:
     explicit SoapXmlWriter(QString* output);

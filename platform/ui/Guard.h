@@ -46,7 +46,9 @@ template <typename F, typename... Args> void invokeGuarded(F& f, Args&&... args)
 // Connects a signal to a functor that runs inside the guard.
 template <typename Sender, typename Signal, typename Functor>
 QMetaObject::Connection connectGuarded(const Sender* sender, Signal signal, const QObject* context, Functor slot) {
-    return QObject::connect(sender, signal, context, [slot = std::move(slot)](auto&&... args) mutable {
+    // The declared return type lets Qt's connect ask how many arguments the functor takes without
+    // instantiating its body for counts it does not take (a hard error under clang).
+    return QObject::connect(sender, signal, context, [slot = std::move(slot)](auto&&... args) mutable -> void {
         detail::invokeGuarded(slot, std::forward<decltype(args)>(args)...);
     });
 }
@@ -55,12 +57,13 @@ QMetaObject::Connection connectGuarded(const Sender* sender, Signal signal, cons
 template <typename Sender, typename Signal, typename Receiver, typename R, typename... MemberArgs>
 QMetaObject::Connection connectGuarded(const Sender* sender, Signal signal, Receiver* receiver,
                                        R (Receiver::*method)(MemberArgs...)) {
-    return connectGuarded(sender, signal, receiver, [receiver, method](auto&&... args) {
-        if constexpr (sizeof...(args) == sizeof...(MemberArgs))
-            (receiver->*method)(std::forward<decltype(args)>(args)...);
-        else
-            (receiver->*method)();
-    });
+    // A handler without parameters may take a signal that has some; the guard drops them then.
+    if constexpr (sizeof...(MemberArgs) == 0)
+        return connectGuarded(sender, signal, receiver, [receiver, method] { (receiver->*method)(); });
+    else
+        return connectGuarded(sender, signal, receiver, [receiver, method](MemberArgs... args) {
+            (receiver->*method)(std::forward<MemberArgs>(args)...);
+        });
 }
 
 } // namespace ui

@@ -4,6 +4,16 @@
 
 namespace ui {
 
+namespace {
+// Whether a line edit inserts the key's text. It also takes characters that do not print: format
+// characters (joiners, direction marks), private-use ones and a pair of surrogates.
+bool editTypes(const QString& text) {
+    const QChar c = text.at(0);
+    return c.isPrint() || c.category() == QChar::Other_Format || c.category() == QChar::Other_PrivateUse ||
+           (c.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate());
+}
+} // namespace
+
 QChar typedCharacter(const QKeyEvent& event) {
     if (event.matches(QKeySequence::Copy))
         return QChar(chars::CtrlC);
@@ -33,7 +43,7 @@ QChar typedCharacter(const QKeyEvent& event) {
     if (alt)
         return {};
     const QString text = event.text();
-    if (text.isEmpty() || !text.at(0).isPrint())
+    if (text.isEmpty() || !editTypes(text))
         return {};
     return text.at(0);
 }

@@ -29,6 +29,7 @@ TEST(SqlTokenizer, SplitsEveryKindAndKeepsQuotedTextWhole) {
         {"select a.b from t", "W[select] W[a] O[.] W[b] W[from] W[t]"},
         {"'it''s -- :x /*'", "S[it's -- :x /*]"},
         {"\"Código\" x", "Q[Código] W[x]"},
+        {"\"a\"\"b\"\"\" \"\"", "Q[a\"b\"] Q[]"},
         {"a = :DATA_BASE + :1", "W[a] O[=] P[DATA_BASE] O[+] P[1]"},
         {"::TIPO_DOC", "C[::] W[TIPO_DOC]"},
         {"x -- :p (+)\ny", "W[x] L[-- :p (+)] W[y]"},

@@ -2,6 +2,8 @@
 #include "db/embedded/OracleTranslator.h"
 #include "db/embedded/ServerRoutines.h"
 
+#include "FakeCatalog.h"
+
 #include "QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -10,19 +12,6 @@ using db::embedded::OracleTranslator;
 using db::embedded::Translation;
 
 namespace {
-
-class FakeCatalog : public db::embedded::TranslationCatalog {
-public:
-    QVector<QPair<QString, QString>> tableColumns(const QString&, const QString& table) override {
-        if (table == QLatin1String("CLAUSULA_IN"))
-            return {{"CHAVE", "NUMBER(10)"}, {"NUMERO", "NUMBER"}, {"DATA", "DATE"}, {"CARACTER", "VARCHAR2(100)"}};
-        return {};
-    }
-    bool isPrivateSchema(const QString& schema) override { return schema == QLatin1String("ORVEX"); }
-    bool isSessionTable(const QString& schema, const QString& table) override {
-        return schema == QLatin1String("ORVEX_FIS") && table == QLatin1String("INCONSISTENCIA_CONTABILIZACAO");
-    }
-};
 
 class TranslatorTest : public ::testing::Test {
 protected:

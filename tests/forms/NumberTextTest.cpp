@@ -30,6 +30,7 @@ TEST(NumberTextTest, FormatIsFixedPointWithOptionalGrouping) {
         {-0.001L, 2, true, "0,00"},
         {0, 3, false, "0,000"},
         {12345678901234567.0L, 0, true, "12.345.678.901.234.567"},
+        {0, 200, false, QStringLiteral("0,") + QString(200, QLatin1Char('0'))}, // longer than any fixed buffer
     };
     for (const Case& c : cases) {
         EXPECT_EQ(formatNumberText(c.value, c.decimals, QLatin1Char(','), c.grouped ? QLatin1Char('.') : QChar()),

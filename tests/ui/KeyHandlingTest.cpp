@@ -29,7 +29,8 @@ TEST(TypedCharacterTest, KeysMapToTheCharactersAnEditReceives) {
         {Qt::Key_5, Qt::NoModifier, "5", u'5'},         {Qt::Key_Comma, Qt::KeypadModifier, ",", u','},
         {Qt::Key_A, Qt::ShiftModifier, "A", u'A'},      {Qt::Key_Left, Qt::NoModifier, "", 0},
         {Qt::Key_Delete, Qt::NoModifier, "\x7f", 0},    {Qt::Key_F3, Qt::NoModifier, "", 0},
-        {Qt::Key_S, Qt::AltModifier, "s", 0},
+        {Qt::Key_S, Qt::AltModifier, "s", 0},           {Qt::Key_unknown, {}, "\u200d", 0x200d},
+        {Qt::Key_unknown, {}, "\uf104", 0xf104},        {Qt::Key_unknown, {}, "\U0001F600", 0xd83d},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QKeySequence(c.key | c.modifiers).toString().toStdString());

@@ -152,7 +152,8 @@ private:
             QString name = pc.token.text;
             bool chain = true;
             for (int i = 1; i < parts && chain; ++i) {
-                chain = m_p.isOp(k + 2 * i - 1, ".") && m_p.token(k + 2 * i).kind == SqlTokenKind::Word;
+                chain = m_p.isOp(k + 2 * i - 1, ".") && k + 2 * i < m_p.size() &&
+                        m_p.token(k + 2 * i).kind == SqlTokenKind::Word;
                 if (chain)
                     name += QLatin1Char('.') + m_p.token(k + 2 * i).text;
             }
