@@ -6,6 +6,8 @@
 #include <QChar>
 #include <QString>
 
+class QLocale;
+
 namespace db {
 
 struct FormatSettings {
@@ -14,6 +16,10 @@ struct FormatSettings {
     QString shortDatePattern = QStringLiteral("dd/MM/yyyy"); // Qt date-format syntax
     QString longTimeFormat = QStringLiteral("HH:mm:ss");     // Qt time-format syntax
 };
+
+// What a workstation running under this locale uses: its separators and long time format, with the
+// given short date pattern.
+FormatSettings formatSettingsOf(const QLocale& locale, const QString& shortDatePattern = FormatSettings().shortDatePattern);
 
 // The settings in force. The first call reads the workstation's locale (LC_NUMERIC / LC_TIME through QLocale::system()).
 FormatSettings& formatSettings();
