@@ -201,7 +201,7 @@ TEST_F(FormTest, DatesAreCheckedBeforeAnythingIsStaged) {
     EXPECT_EQ(form.focusWidget(), form.edtDataBase);
 }
 
-// Typed as a user types: Home, the digits over the mask, Tab.
+// Typed as a user types: Home, the digits over the mask, then Tab (or Enter, which moves on like Tab).
 TEST_F(FormTest, ATypedDateIsKeptOrNamedButNeverReplaced) {
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
@@ -215,10 +215,12 @@ TEST_F(FormTest, ATypedDateIsKeptOrNamedButNeverReplaced) {
         const char* shown;
         QDate date;
         QString message; // empty: the focus moves on
+        Qt::Key leave = Qt::Key_Tab;
     };
     const Case cases[] = {
         {"31 February over a December date", false, "31022026", "31/02/2026", {}, invalid.arg("31/02/2026")},
         {"30 February", false, "30022026", "30/02/2026", {}, invalid.arg("30/02/2026")},
+        {"30 February left with Enter", false, "30022026", "30/02/2026", {}, invalid.arg("30/02/2026"), Qt::Key_Return},
         {"29 February of a common year", true, "29022026", "29/02/2026", {}, invalid.arg("29/02/2026")},
         {"month 13", false, "15132026", "15/13/2026", {}, invalid.arg("15/13/2026")},
         {"day and month only", true, "1202", "12/02/____", {}, incomplete.arg("12/02/____")},
@@ -226,6 +228,7 @@ TEST_F(FormTest, ATypedDateIsKeptOrNamedButNeverReplaced) {
         {"29 February of a leap year", false, "29022028", "29/02/2028", QDate(2028, 2, 29), {}},
         {"a whole date over the old one", false, "0503", "05/03/2026", QDate(2026, 3, 5), {}},
         {"emptied", true, "", "__/__/____", {}, {}},
+        {"a whole date left with Enter", true, "01012027", "01/01/2027", QDate(2027, 1, 1), {}, Qt::Key_Return},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -238,7 +241,7 @@ TEST_F(FormTest, ATypedDateIsKeptOrNamedButNeverReplaced) {
         responder.clear();
         QTest::keyClick(form.edtDataBase, Qt::Key_Home);
         QTest::keyClicks(form.edtDataBase, QString::fromLatin1(c.digits));
-        QTest::keyClick(form.edtDataBase, Qt::Key_Tab);
+        QTest::keyClick(form.edtDataBase, c.leave);
         QApplication::processEvents();
 
         EXPECT_EQ(form.edtDataBase->displayText(), QString::fromLatin1(c.shown));
