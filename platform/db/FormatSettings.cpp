@@ -7,7 +7,8 @@ namespace db {
 FormatSettings formatSettingsOf(const QLocale& locale, const QString& shortDatePattern) {
     FormatSettings settings;
     settings.decimalSeparator = locale.decimalPoint().at(0);
-    settings.thousandSeparator = locale.groupSeparator().isEmpty() ? QChar(QLatin1Char(' ')) : locale.groupSeparator().at(0);
+    settings.thousandSeparator =
+        locale.groupSeparator().isEmpty() ? QChar(QLatin1Char(' ')) : locale.groupSeparator().at(0);
     settings.shortDatePattern = shortDatePattern;
     settings.longTimeFormat = locale.timeFormat(QLocale::LongFormat).remove(QLatin1String(" t")).trimmed();
     return settings;

@@ -19,9 +19,11 @@ struct FormatSettings {
 
 // What a workstation running under this locale uses: its separators and long time format, with the
 // given short date pattern.
-FormatSettings formatSettingsOf(const QLocale& locale, const QString& shortDatePattern = FormatSettings().shortDatePattern);
+FormatSettings formatSettingsOf(const QLocale& locale,
+                                const QString& shortDatePattern = FormatSettings().shortDatePattern);
 
-// The settings in force. The first call reads the workstation's locale (LC_NUMERIC / LC_TIME through QLocale::system()).
+// The settings in force. The first call reads the workstation's locale (LC_NUMERIC / LC_TIME through
+// QLocale::system()).
 FormatSettings& formatSettings();
 
 // Re-reads the workstation's locale; the short date pattern is kept.

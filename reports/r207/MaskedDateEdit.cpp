@@ -35,7 +35,9 @@ bool MaskedDateEdit::isEmpty() const {
     return true;
 }
 
-bool MaskedDateEdit::holdsDate() const { return isEmpty() || date().isValid(); }
+bool MaskedDateEdit::holdsDate() const {
+    return isEmpty() || date().isValid();
+}
 
 QString MaskedDateEdit::dateText() const {
     const QDate shown = date();
@@ -46,11 +48,12 @@ bool MaskedDateEdit::confirmDate() {
     if (holdsDate())
         return true;
     const QString typed = displayText();
-    ui::warning(typed.contains(blank)
-                    ? QString::fromUtf8("Data incompleta: %1. Digite o dia, o mês e o ano (dd/mm/aaaa) ou apague a data.")
-                          .arg(typed)
-                    : QString::fromUtf8("Data inválida: %1. Digite uma data que exista (dd/mm/aaaa) ou apague a data.")
-                          .arg(typed));
+    ui::warning(
+        typed.contains(blank)
+            ? QString::fromUtf8("Data incompleta: %1. Digite o dia, o mês e o ano (dd/mm/aaaa) ou apague a data.")
+                  .arg(typed)
+            : QString::fromUtf8("Data inválida: %1. Digite uma data que exista (dd/mm/aaaa) ou apague a data.")
+                  .arg(typed));
     setFocus();
     return false;
 }

@@ -205,7 +205,8 @@ TEST_F(FormTest, DatesAreCheckedBeforeAnythingIsStaged) {
 TEST_F(FormTest, ATypedDateIsKeptOrNamedButNeverReplaced) {
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    const QString invalid = QString::fromUtf8("Data inválida: %1. Digite uma data que exista (dd/mm/aaaa) ou apague a data.");
+    const QString invalid =
+        QString::fromUtf8("Data inválida: %1. Digite uma data que exista (dd/mm/aaaa) ou apague a data.");
     const QString incomplete =
         QString::fromUtf8("Data incompleta: %1. Digite o dia, o mês e o ano (dd/mm/aaaa) ou apague a data.");
     struct Case {
@@ -340,22 +341,14 @@ TEST_F(FormTest, BoxNumbersFollowTheWorkstationsSeparators) {
         const char* printed;          // the staged value in the report's weight format
     };
     const Case cases[] = {
-        {"C.UTF-8", "10.5", 10.5, "10.500"},
-        {"C.UTF-8", "10,5", {}, ""},
-        {"C.UTF-8", "1.001", 1.001, "1.001"},
-        {"C.UTF-8", "1,001", {}, ""},
-        {"C.UTF-8", "1001.0", 1001, "1,001.000"},
-        {"pt_BR.UTF-8", "10.5", {}, ""},
-        {"pt_BR.UTF-8", "10,5", 10.5, "10,500"},
-        {"pt_BR.UTF-8", "1.001", {}, ""},
-        {"pt_BR.UTF-8", "1,001", 1.001, "1,001"},
-        {"pt_BR.UTF-8", "1001.0", {}, ""},
-        {"pt_BR.UTF-8", "1001,0", 1001, "1.001,000"},
-        {"es_ES.UTF-8", "10.5", {}, ""},
-        {"es_ES.UTF-8", "10,5", 10.5, "10,500"},
-        {"es_ES.UTF-8", "1.001", {}, ""},
-        {"es_ES.UTF-8", "1,001", 1.001, "1,001"},
-        {"es_ES.UTF-8", "1001.0", {}, ""},
+        {"C.UTF-8", "10.5", 10.5, "10.500"},          {"C.UTF-8", "10,5", {}, ""},
+        {"C.UTF-8", "1.001", 1.001, "1.001"},         {"C.UTF-8", "1,001", {}, ""},
+        {"C.UTF-8", "1001.0", 1001, "1,001.000"},     {"pt_BR.UTF-8", "10.5", {}, ""},
+        {"pt_BR.UTF-8", "10,5", 10.5, "10,500"},      {"pt_BR.UTF-8", "1.001", {}, ""},
+        {"pt_BR.UTF-8", "1,001", 1.001, "1,001"},     {"pt_BR.UTF-8", "1001.0", {}, ""},
+        {"pt_BR.UTF-8", "1001,0", 1001, "1.001,000"}, {"es_ES.UTF-8", "10.5", {}, ""},
+        {"es_ES.UTF-8", "10,5", 10.5, "10,500"},      {"es_ES.UTF-8", "1.001", {}, ""},
+        {"es_ES.UTF-8", "1,001", 1.001, "1,001"},     {"es_ES.UTF-8", "1001.0", {}, ""},
     };
     const struct Restore {
         db::FormatSettings brazilian = db::formatSettings();
