@@ -281,6 +281,14 @@ TEST_F(FormTest, AnActionOnAnImpossibleDateStopsAtTheDate) {
     form.edtDataFinal->setFocus();
     QApplication::processEvents();
     EXPECT_TRUE(responder.messages().empty()) << "a move by the form itself is no move of the user's";
+    // A click on another control is.
+    form.edtDataInicial->setFocus();
+    QTest::mouseClick(form.memoProduto->viewport(), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(messageTexts(responder).size(), 1);
+    EXPECT_TRUE(messageTexts(responder)[0].startsWith(QString::fromUtf8("Data inválida: 31/02/2026.")));
+    EXPECT_EQ(QApplication::focusWidget(), form.edtDataInicial);
+    responder.clear();
 
     form.edtDataInicial->setFocus();
     QTest::keyClick(form.edtDataInicial, Qt::Key_Home);
