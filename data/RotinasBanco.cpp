@@ -28,13 +28,6 @@ QString upperAsciiOnly(QString text) {
     return text;
 }
 
-// The workstation's general number format: its decimal separator, no grouping, no decimal part
-// for integral values.
-QString generalNumber(double value) {
-    QString text = QString::number(value, 'g', 15);
-    return text.replace(QLatin1Char('.'), db::formatSettings().decimalSeparator);
-}
-
 QString dateTimeText(const QDateTime& value) {
     const db::FormatSettings& formats = db::formatSettings();
     QString text = value.date().toString(formats.shortDatePattern);
@@ -45,7 +38,7 @@ QString dateTimeText(const QDateTime& value) {
 
 struct StagedValue {
     QString columnLine;
-    QString text;
+    QVariant dados; // text, or a double
 };
 
 StagedValue stagedValue(const QVariant& valor) {
@@ -56,7 +49,9 @@ StagedValue stagedValue(const QVariant& valor) {
         return {QStringLiteral("NUMERO ) "), QString::number(valor.toInt())};
     case QMetaType::Float:
     case QMetaType::Double:
-        return {QStringLiteral("NUMERO ) "), generalNumber(valor.toDouble())};
+        // A decimal in text would be read with the session's separators, which the host sets and
+        // which need not be the workstation's: the number itself reaches the server whatever they are.
+        return {QStringLiteral("NUMERO ) "), QVariant(valor.toDouble())};
     case QMetaType::QDateTime:
         return {QStringLiteral("DATA )"), dateTimeText(valor.toDateTime())};
     case QMetaType::QString:
@@ -133,7 +128,7 @@ void InsereClausulaIn(qint32 chave, const QVariant& valor) {
     query->sql().add(staged.columnLine);
     query->sql().add(QStringLiteral("VALUES ( :CHAVE , :DADOS )"));
     query->paramByName(QStringLiteral("CHAVE")).setAsInteger(chave);
-    query->paramByName(QStringLiteral("DADOS")).setAsString(staged.text);
+    query->paramByName(QStringLiteral("DADOS")).setValue(staged.dados);
     query->execSQL();
 }
 

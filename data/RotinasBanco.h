@@ -37,7 +37,8 @@ void LimpaClausulaIn(qint32 chave);
 
 // Stages one value under the key in the column that fits its type (short, int, unsigned char:
 // NUMERO; float, double: NUMERO; QDateTime: DATA; QString, QByteArray: CARACTER). Any other type
-// fails with "Tipo de dado inválido!" before touching the server.
+// fails with "Tipo de dado inválido!" before touching the server. Floating-point values are bound
+// as numbers, so no decimal separator stands between the workstation and the server's session.
 void InsereClausulaIn(qint32 chave, const QVariant& valor);
 
 // Replaces every occurrence of procurado; replacements are never searched again. An empty

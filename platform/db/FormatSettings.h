@@ -6,6 +6,8 @@
 #include <QChar>
 #include <QString>
 
+class QLocale;
+
 namespace db {
 
 struct FormatSettings {
@@ -15,7 +17,13 @@ struct FormatSettings {
     QString longTimeFormat = QStringLiteral("HH:mm:ss");     // Qt time-format syntax
 };
 
-// The settings in force. The first call reads the workstation's locale (LC_NUMERIC / LC_TIME through QLocale::system()).
+// What a workstation running under this locale uses: its separators and long time format, with the
+// given short date pattern.
+FormatSettings formatSettingsOf(const QLocale& locale,
+                                const QString& shortDatePattern = FormatSettings().shortDatePattern);
+
+// The settings in force. The first call reads the workstation's locale (LC_NUMERIC / LC_TIME through
+// QLocale::system()).
 FormatSettings& formatSettings();
 
 // Re-reads the workstation's locale; the short date pattern is kept.

@@ -1,15 +1,30 @@
 #include "reports/r207/MaskedDateEdit.h"
 
 #include "db/FormatSettings.h"
+#include "ui/Guard.h"
+#include "ui/MessageHub.h"
+
+#include <QFocusEvent>
+#include <QTimer>
+
+namespace {
+const QChar blank = QLatin1Char('_');
+}
 
 MaskedDateEdit::MaskedDateEdit(QWidget* parent) : QLineEdit(parent) {
     setInputMask(QStringLiteral("99/99/9999;_"));
-    connect(this, &QLineEdit::textChanged, this, &MaskedDateEdit::textEdited);
+}
+
+QDate MaskedDateEdit::date() const {
+    // text() drops the mask's blanks, so a half-typed date could read as a shorter whole one.
+    const QString shown = displayText();
+    if (shown.contains(blank))
+        return QDate();
+    return QDate::fromString(shown, db::formatSettings().shortDatePattern);
 }
 
 void MaskedDateEdit::setDate(const QDate& date) {
     setText(date.isValid() ? date.toString(db::formatSettings().shortDatePattern) : QString());
-    date_ = date.isValid() ? date : QDate();
 }
 
 bool MaskedDateEdit::isEmpty() const {
@@ -20,26 +35,45 @@ bool MaskedDateEdit::isEmpty() const {
     return true;
 }
 
-QString MaskedDateEdit::dateText() const {
-    return date_.isValid() ? date_.toString(db::formatSettings().shortDatePattern) : QString();
+bool MaskedDateEdit::holdsDate() const {
+    return isEmpty() || date().isValid();
 }
 
-void MaskedDateEdit::textEdited() {
-    if (isEmpty()) {
-        date_ = QDate();
-        return;
-    }
-    const QDate typed = QDate::fromString(text(), db::formatSettings().shortDatePattern);
-    if (typed.isValid())
-        date_ = typed;
+QString MaskedDateEdit::dateText() const {
+    const QDate shown = date();
+    return shown.isValid() ? shown.toString(db::formatSettings().shortDatePattern) : QString();
+}
+
+bool MaskedDateEdit::confirmDate() {
+    if (holdsDate())
+        return true;
+    const QString typed = displayText();
+    ui::warning(
+        typed.contains(blank)
+            ? QString::fromUtf8("Data incompleta: %1. Digite o dia, o mês e o ano (dd/mm/aaaa) ou apague a data.")
+                  .arg(typed)
+            : QString::fromUtf8("Data inválida: %1. Digite uma data que exista (dd/mm/aaaa) ou apague a data.")
+                  .arg(typed));
+    setFocus();
+    return false;
 }
 
 void MaskedDateEdit::focusOutEvent(QFocusEvent* event) {
-    // A half-typed or impossible date is not kept: the edit goes back to the date it last held.
-    const bool showsDate =
-        isEmpty() ? !date_.isValid()
-                  : date_.isValid() && QDate::fromString(text(), db::formatSettings().shortDatePattern) == date_;
-    if (!showsDate)
-        setDate(date_);
     QLineEdit::focusOutEvent(event);
+    // Only the user's own moves are questioned. A box that opens, a window that closes or the form
+    // placing the focus itself leave the text for the action's own check.
+    switch (event->reason()) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::MouseFocusReason:
+    case Qt::ShortcutFocusReason:
+        break;
+    default:
+        return;
+    }
+    if (holdsDate())
+        return;
+    // The focus is still on its way to the next control; the box waits until it has arrived, so the
+    // edit takes it back from there rather than from the middle of the move.
+    QTimer::singleShot(0, this, [this] { ui::guarded([this] { confirmDate(); }); });
 }

@@ -190,6 +190,11 @@ void TF_RRelatorioSaldoEstoqueV2::btnProdutoClick() {
 }
 
 void TF_RRelatorioSaldoEstoqueV2::validateDates() {
+    // The tool strip's buttons take no focus, so a date still being typed has not been left yet:
+    // the action must not run on whatever the edit would make of it.
+    for (MaskedDateEdit* edit : {edtDataInicial, edtDataFinal, edtDataBase})
+        if (!edit->confirmDate())
+            ui::abort();
     // The zero date of the host's calendar: an empty edit reports a date before it.
     const QDate dataBase = edtDataBase->date();
     if (!dataBase.isValid() || dataBase <= QDate(1899, 12, 30)) {

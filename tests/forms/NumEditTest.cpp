@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLocale>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -158,6 +159,32 @@ TEST_F(NumEditTest, UnfocusedFieldShowsTheGroupedValueAndEntryShowsThePlainOneSe
     EXPECT_EQ(edit->selectedText(), edit->text());
     edit->setAlignment(TNumEdit::TAlignment::Left);
     EXPECT_TRUE(edit->alignment() & Qt::AlignLeft);
+}
+
+// The same keys on three workstations: either mark types the workstation's decimal separator, and
+// the grouped value shown outside the field uses its thousands separator.
+TEST_F(NumEditTest, TypedAndShownNumbersFollowTheWorkstationsSeparators) {
+    struct Case {
+        const char* locale;
+        const char* keys;
+        const char* typed;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"C.UTF-8", "1234.5", "1234.5", "1,234.50"},     {"C.UTF-8", "1234,5", "1234.5", "1,234.50"},
+        {"pt_BR.UTF-8", "1234.5", "1234,5", "1.234,50"}, {"pt_BR.UTF-8", "1234,5", "1234,5", "1.234,50"},
+        {"es_ES.UTF-8", "1234.5", "1234,5", "1.234,50"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.keys);
+        db::formatSettings() = db::formatSettingsOf(QLocale(QString::fromLatin1(c.locale)));
+        prepare(QString(), 0);
+        QTest::keyClicks(edit, QString::fromLatin1(c.keys));
+        EXPECT_EQ(edit->text(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(edit->Value(), 1234.5L);
+        other->setFocus();
+        EXPECT_EQ(edit->formattedText(), QString::fromLatin1(c.shown));
+    }
 }
 
 TEST(NumEditWindowTest, TheFieldFocusedWhenItsWindowOpensIsEntered) {

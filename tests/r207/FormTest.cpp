@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -38,6 +39,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 using hostdb::test::BalanceFilter;
 using hostdb::test::BalanceRow;
@@ -199,21 +201,104 @@ TEST_F(FormTest, DatesAreCheckedBeforeAnythingIsStaged) {
     EXPECT_EQ(form.focusWidget(), form.edtDataBase);
 }
 
-TEST_F(FormTest, DateEditKeepsItsLastDateWhenLeftWithAnImpossibleOne) {
-    form.edtDataInicial->setDate(QDate(2026, 2, 1));
+// Typed as a user types: Home, the digits over the mask, then Tab (or Enter, which moves on like Tab).
+TEST_F(FormTest, ATypedDateIsKeptOrNamedButNeverReplaced) {
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    const QString invalid =
+        QString::fromUtf8("Data inválida: %1. Digite uma data que exista (dd/mm/aaaa) ou apague a data.");
+    const QString incomplete =
+        QString::fromUtf8("Data incompleta: %1. Digite o dia, o mês e o ano (dd/mm/aaaa) ou apague a data.");
+    struct Case {
+        const char* name;
+        bool fromEmpty; // else the edit starts on 15/12/2026
+        const char* digits;
+        const char* shown;
+        QDate date;
+        QString message; // empty: the focus moves on
+        Qt::Key leave = Qt::Key_Tab;
+    };
+    const Case cases[] = {
+        {"31 February over a December date", false, "31022026", "31/02/2026", {}, invalid.arg("31/02/2026")},
+        {"30 February", false, "30022026", "30/02/2026", {}, invalid.arg("30/02/2026")},
+        {"30 February left with Enter", false, "30022026", "30/02/2026", {}, invalid.arg("30/02/2026"), Qt::Key_Return},
+        {"29 February of a common year", true, "29022026", "29/02/2026", {}, invalid.arg("29/02/2026")},
+        {"month 13", false, "15132026", "15/13/2026", {}, invalid.arg("15/13/2026")},
+        {"day and month only", true, "1202", "12/02/____", {}, incomplete.arg("12/02/____")},
+        {"one digit of the year missing", true, "0503202", "05/03/202_", {}, incomplete.arg("05/03/202_")},
+        {"29 February of a leap year", false, "29022028", "29/02/2028", QDate(2028, 2, 29), {}},
+        {"a whole date over the old one", false, "0503", "05/03/2026", QDate(2026, 3, 5), {}},
+        {"emptied", true, "", "__/__/____", {}, {}},
+        {"a whole date left with Enter", true, "01012027", "01/01/2027", QDate(2027, 1, 1), {}, Qt::Key_Return},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.edtDataBase->setDate(QDate(2026, 12, 15));
+        form.edtDataBase->setFocus();
+        if (c.fromEmpty) {
+            QTest::keyClick(form.edtDataBase, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(form.edtDataBase, Qt::Key_Delete);
+        }
+        responder.clear();
+        QTest::keyClick(form.edtDataBase, Qt::Key_Home);
+        QTest::keyClicks(form.edtDataBase, QString::fromLatin1(c.digits));
+        QTest::keyClick(form.edtDataBase, c.leave);
+        QApplication::processEvents();
+
+        EXPECT_EQ(form.edtDataBase->displayText(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(form.edtDataBase->date(), c.date);
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(responder.messages().empty()) << messageTexts(responder).join('|').toStdString();
+            EXPECT_EQ(QApplication::focusWidget(), form.memoProduto);
+        } else {
+            ASSERT_EQ(responder.messages().size(), 1u);
+            EXPECT_EQ(responder.messages()[0].text, c.message);
+            EXPECT_EQ(responder.messages()[0].kind, ui::MessageKind::Warning);
+            EXPECT_EQ(QApplication::focusWidget(), form.edtDataBase);
+        }
+    }
+}
+
+// The edit is only questioned when the user leaves it; the action asks before any date is read,
+// since its buttons take no focus, and runs once the date is corrected.
+TEST_F(FormTest, AnActionOnAnImpossibleDateStopsAtTheDate) {
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    LimpaClausulaIn(1);
+    InsereClausulaIn(1, QVariant(123.0)); // left from an earlier action
     form.edtDataInicial->setFocus();
-    form.edtDataInicial->setText(QStringLiteral("31/02/2026"));
-    EXPECT_EQ(form.edtDataInicial->date(), QDate(2026, 2, 1));
+    QTest::keyClick(form.edtDataInicial, Qt::Key_Home);
+    QTest::keyClicks(form.edtDataInicial, QStringLiteral("31022026"));
+    form.B_Visualiza->click();
+    QApplication::processEvents();
+    ASSERT_EQ(messageTexts(responder).size(), 1);
+    EXPECT_TRUE(messageTexts(responder)[0].startsWith(QString::fromUtf8("Data inválida: 31/02/2026.")));
+    EXPECT_EQ(stagedNumbers(1), std::vector<double>{123.0}) << "staged although the date was refused";
+    EXPECT_EQ(QApplication::focusWidget(), form.edtDataInicial);
+
+    // The program moving the focus asks nothing; the date waits for the user or the next action.
+    responder.clear();
     form.edtDataFinal->setFocus();
     QApplication::processEvents();
-    EXPECT_EQ(form.edtDataInicial->text(), QStringLiteral("01/02/2026"));
+    EXPECT_TRUE(responder.messages().empty()) << "a move by the form itself is no move of the user's";
+    // A click on another control is.
+    form.edtDataInicial->setFocus();
+    QTest::mouseClick(form.memoProduto->viewport(), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(messageTexts(responder).size(), 1);
+    EXPECT_TRUE(messageTexts(responder)[0].startsWith(QString::fromUtf8("Data inválida: 31/02/2026.")));
+    EXPECT_EQ(QApplication::focusWidget(), form.edtDataInicial);
+    responder.clear();
 
-    form.edtDataInicial->setText(QString());
-    EXPECT_TRUE(form.edtDataInicial->isEmpty());
-    EXPECT_FALSE(form.edtDataInicial->date().isValid());
-    form.edtDataInicial->setCursorPosition(0);
-    QTest::keyClicks(form.edtDataInicial, QStringLiteral("05032026"));
-    EXPECT_EQ(form.edtDataInicial->date(), QDate(2026, 3, 5));
+    form.edtDataInicial->setFocus();
+    QTest::keyClick(form.edtDataInicial, Qt::Key_Home);
+    QTest::keyClicks(form.edtDataInicial, QStringLiteral("01022026"));
+    QTest::keyClick(form.edtDataInicial, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_TRUE(responder.messages().empty());
+    EXPECT_EQ(form.edtDataInicial->date(), QDate(2026, 2, 1));
+    view();
+    EXPECT_TRUE(stagedNumbers(1).empty()) << "the corrected date lets the action stage its lists";
 }
 
 TEST_F(FormTest, BoxLinesAreStagedAsNumbersWithTheirHeaderText) {
@@ -250,6 +335,52 @@ TEST_F(FormTest, BoxLinesAreStagedAsNumbersWithTheirHeaderText) {
         std::vector<double> expectedNumbers = c.staged;
         std::sort(expectedNumbers.begin(), expectedNumbers.end());
         EXPECT_EQ(stagedNumbers(2), expectedNumbers);
+    }
+}
+
+// One box under the separators of three workstations: a line is read with the workstation's own
+// decimal separator (no grouping), whatever the server session's separators, and the report prints
+// what was staged with the same settings.
+TEST_F(FormTest, BoxNumbersFollowTheWorkstationsSeparators) {
+    struct Case {
+        const char* locale;
+        const char* line;
+        std::optional<double> staged; // none: refused as an invalid line
+        const char* printed;          // the staged value in the report's weight format
+    };
+    const Case cases[] = {
+        {"C.UTF-8", "10.5", 10.5, "10.500"},          {"C.UTF-8", "10,5", {}, ""},
+        {"C.UTF-8", "1.001", 1.001, "1.001"},         {"C.UTF-8", "1,001", {}, ""},
+        {"C.UTF-8", "1001.0", 1001, "1,001.000"},     {"pt_BR.UTF-8", "10.5", {}, ""},
+        {"pt_BR.UTF-8", "10,5", 10.5, "10,500"},      {"pt_BR.UTF-8", "1.001", {}, ""},
+        {"pt_BR.UTF-8", "1,001", 1.001, "1,001"},     {"pt_BR.UTF-8", "1001.0", {}, ""},
+        {"pt_BR.UTF-8", "1001,0", 1001, "1.001,000"}, {"es_ES.UTF-8", "10.5", {}, ""},
+        {"es_ES.UTF-8", "10,5", 10.5, "10,500"},      {"es_ES.UTF-8", "1.001", {}, ""},
+        {"es_ES.UTF-8", "1,001", 1.001, "1,001"},     {"es_ES.UTF-8", "1001.0", {}, ""},
+    };
+    const struct Restore {
+        db::FormatSettings brazilian = db::formatSettings();
+        ~Restore() { db::formatSettings() = brazilian; }
+    } restore;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.line);
+        db::formatSettings() = db::formatSettingsOf(QLocale(QString::fromLatin1(c.locale)));
+        responder.clear();
+        const QString line = QString::fromLatin1(c.line);
+        const StagedList staged = stageNumberList(line, 2);
+        const std::vector<double> numbers = stagedNumbers(2);
+        EXPECT_EQ(staged.useFlag, 1);
+        if (c.staged) {
+            EXPECT_TRUE(responder.messages().empty()) << messageTexts(responder).join('|').toStdString();
+            ASSERT_EQ(numbers.size(), 1u);
+            EXPECT_DOUBLE_EQ(numbers[0], *c.staged);
+            EXPECT_EQ(staged.header, line);
+            EXPECT_EQ(report::formatNumber(numbers[0], QStringLiteral("#,##0.000")), QString::fromLatin1(c.printed));
+        } else {
+            EXPECT_EQ(messageTexts(responder), QStringList{QString::fromUtf8("Campo Inválido: ") + line});
+            EXPECT_TRUE(numbers.empty());
+            EXPECT_TRUE(staged.header.isEmpty());
+        }
     }
 }
 
