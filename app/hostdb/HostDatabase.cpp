@@ -97,8 +97,8 @@ void checkHostPasswords(const HostDatabaseSettings& settings) {
     // SET ROLE takes the password as a plain word, so any other shape would make the role unusable.
     static const QRegularExpression rolePasswordShape(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*$"));
     if (!rolePasswordShape.match(settings.rolePassword).hasMatch())
-        throw db::DatabaseError(
-            QStringLiteral("The role's password must start with a letter and hold only letters, digits and underscores"));
+        throw db::DatabaseError(QStringLiteral(
+            "The role's password must start with a letter and hold only letters, digits and underscores"));
 }
 
 DemoCounts createHostDatabase(const HostDatabaseSettings& settings) {

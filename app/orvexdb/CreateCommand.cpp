@@ -82,7 +82,8 @@ int createCommand(const QStringList& arguments) {
         if (onServer) {
             counts = hostdb::server::createServerHostDatabase(settings);
             // A connection string may carry a password, so only the database's name is printed.
-            created = QStringLiteral("the server database %1").arg(hostdb::server::ServerConnection::databaseName(settings.path));
+            created = QStringLiteral("the server database %1")
+                          .arg(hostdb::server::ServerConnection::databaseName(settings.path));
         } else {
             db::embedded::installDriver();
             counts = hostdb::createHostDatabase(settings);

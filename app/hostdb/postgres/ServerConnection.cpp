@@ -65,8 +65,8 @@ struct ServerConnection::Handle {
             texts.push_back(param.isNull() ? QByteArray() : parameterText(param));
             values.push_back(param.isNull() ? nullptr : texts.back().constData());
         }
-        Result result(PQexecParams(connection, sql.toUtf8().constData(), int(values.size()), nullptr,
-                                   values.data(), nullptr, nullptr, 0));
+        Result result(PQexecParams(connection, sql.toUtf8().constData(), int(values.size()), nullptr, values.data(),
+                                   nullptr, nullptr, 0));
         const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
             throw db::DatabaseError(serverMessage(connection));
@@ -74,16 +74,27 @@ struct ServerConnection::Handle {
     }
 };
 
-ServerConnection::ServerConnection(const QString& connectionString, const QString& databaseName)
+ServerConnection::ServerConnection(const QString& connectionString, const ConnectionOverrides& overrides)
     : m_handle(std::make_unique<Handle>()) {
     const QByteArray conninfo = connectionString.toUtf8();
-    const QByteArray database = databaseName.toUtf8();
-    // A later dbname overrides the one inside the expanded connection string.
-    const char* keywords[] = {"dbname", "client_encoding", databaseName.isEmpty() ? nullptr : "dbname", nullptr};
-    const char* values[] = {conninfo.constData(), "UTF8", database.constData(), nullptr};
-    m_handle->connection = PQconnectdbParams(keywords, values, 1);
+    // Keywords after the expanded connection string override what it says.
+    std::vector<const char*> keywords{"dbname", "client_encoding"};
+    std::vector<const char*> values{conninfo.constData(), "UTF8"};
+    const std::pair<const char*, QByteArray> replaced[] = {{"dbname", overrides.database.toUtf8()},
+                                                           {"user", overrides.user.toUtf8()},
+                                                           {"password", overrides.password.toUtf8()}};
+    for (const auto& [keyword, value] : replaced) {
+        if (!value.isEmpty()) {
+            keywords.push_back(keyword);
+            values.push_back(value.constData());
+        }
+    }
+    keywords.push_back(nullptr);
+    values.push_back(nullptr);
+    m_handle->connection = PQconnectdbParams(keywords.data(), values.data(), 1);
     if (PQstatus(m_handle->connection) != CONNECTION_OK)
-        throw db::DatabaseError(QStringLiteral("Cannot connect to the server: %1").arg(serverMessage(m_handle->connection)));
+        throw db::DatabaseError(
+            QStringLiteral("Cannot connect to the server: %1").arg(serverMessage(m_handle->connection)));
     execute(QStringLiteral("SET client_min_messages = warning"));
 }
 
@@ -91,7 +102,8 @@ ServerConnection::~ServerConnection() = default;
 
 QString ServerConnection::databaseName(const QString& connectionString) {
     char* error = nullptr;
-    std::unique_ptr<PQconninfoOption, ConnInfoDeleter> options(PQconninfoParse(connectionString.toUtf8().constData(), &error));
+    std::unique_ptr<PQconninfoOption, ConnInfoDeleter> options(
+        PQconninfoParse(connectionString.toUtf8().constData(), &error));
     if (!options) {
         const QString message = error ? QString::fromUtf8(error).trimmed() : QStringLiteral("out of memory");
         PQfreemem(error);
@@ -143,7 +155,8 @@ QString ServerConnection::value(const QString& sql, const QVariantList& params) 
 
 void ServerConnection::copy(const QString& table, const QString& columns, const QByteArray& data) {
     PGconn* connection = m_handle->connection;
-    Result start(PQexec(connection, QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, columns).toUtf8().constData()));
+    Result start(
+        PQexec(connection, QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, columns).toUtf8().constData()));
     if (!start || PQresultStatus(start.get()) != PGRES_COPY_IN)
         throw db::DatabaseError(serverMessage(connection));
     if (PQputCopyData(connection, data.constData(), int(data.size())) != 1 || PQputCopyEnd(connection, nullptr) != 1)

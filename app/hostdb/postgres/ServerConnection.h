@@ -16,10 +16,16 @@ namespace hostdb::server {
 // A postgresql:// (or postgres://) URI or a libpq key=value string, as opposed to a database file.
 bool isServerName(const QString& name);
 
+// Settings that replace those of the connection string when not empty.
+struct ConnectionOverrides {
+    QString database;
+    QString user;
+    QString password;
+};
+
 class ServerConnection {
 public:
-    // databaseName, when given, replaces the database the connection string names.
-    explicit ServerConnection(const QString& connectionString, const QString& databaseName = {});
+    explicit ServerConnection(const QString& connectionString, const ConnectionOverrides& overrides = {});
     ~ServerConnection();
     ServerConnection(const ServerConnection&) = delete;
     ServerConnection& operator=(const ServerConnection&) = delete;

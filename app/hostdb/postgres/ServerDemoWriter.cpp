@@ -36,12 +36,18 @@ constexpr TableColumns kTables[] = {
 // Fields in COPY's text format: tab between fields, \N for null, backslash escapes in text.
 const QByteArray kNull = QByteArrayLiteral("\\N");
 
-QByteArray number(qint64 value) { return QByteArray::number(value); }
+QByteArray number(qint64 value) {
+    return QByteArray::number(value);
+}
 
 // Six places hold every digit the generator makes; the column's scale rounds to its own.
-QByteArray decimal(double value) { return QByteArray::number(value, 'f', 6); }
+QByteArray decimal(double value) {
+    return QByteArray::number(value, 'f', 6);
+}
 
-QByteArray optionalNumber(const std::optional<qint64>& value) { return value ? number(*value) : kNull; }
+QByteArray optionalNumber(const std::optional<qint64>& value) {
+    return value ? number(*value) : kNull;
+}
 
 // An empty text is stored as null, as the host's server does.
 QByteArray text(const QString& value) {
@@ -50,11 +56,20 @@ QByteArray text(const QString& value) {
     QByteArray escaped;
     for (const char c : value.toUtf8()) {
         switch (c) {
-        case '\\': escaped += "\\\\"; break;
-        case '\t': escaped += "\\t"; break;
-        case '\n': escaped += "\\n"; break;
-        case '\r': escaped += "\\r"; break;
-        default: escaped += c;
+        case '\\':
+            escaped += "\\\\";
+            break;
+        case '\t':
+            escaped += "\\t";
+            break;
+        case '\n':
+            escaped += "\\n";
+            break;
+        case '\r':
+            escaped += "\\r";
+            break;
+        default:
+            escaped += c;
         }
     }
     return escaped;
@@ -64,10 +79,14 @@ QByteArray timestamp(const QDateTime& value) {
     return value.isValid() ? value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1() : kNull;
 }
 
-QByteArray optionalTimestamp(const std::optional<QDateTime>& value) { return value ? timestamp(*value) : kNull; }
+QByteArray optionalTimestamp(const std::optional<QDateTime>& value) {
+    return value ? timestamp(*value) : kNull;
+}
 
 // bytea's hex input \x..., its backslash doubled for COPY.
-QByteArray bytes(const QByteArray& value) { return value.isEmpty() ? kNull : "\\\\x" + value.toHex(); }
+QByteArray bytes(const QByteArray& value) {
+    return value.isEmpty() ? kNull : "\\\\x" + value.toHex();
+}
 
 QByteArray line(std::initializer_list<QByteArray> fields) {
     QByteArray result;

@@ -30,7 +30,16 @@ public:
     void finish();
 
 private:
-    enum Table { EmpresaTable, ProdutoTable, FornecedorTable, RecepcaoTable, ItemTable, RastreadoTable, LoteTable, TableCount };
+    enum Table {
+        EmpresaTable,
+        ProdutoTable,
+        FornecedorTable,
+        RecepcaoTable,
+        ItemTable,
+        RastreadoTable,
+        LoteTable,
+        TableCount
+    };
     void append(Table table, const QByteArray& line);
     void flush(Table table);
 

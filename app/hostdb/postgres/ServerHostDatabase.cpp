@@ -18,16 +18,19 @@ const char* const kScripts[] = {"schema", "meta", "pkg_orvex", "pkg_erro", "pkg_
 QString script(const char* name) {
     QFile file(QStringLiteral(":/hostdb/postgres/%1.sql").arg(QLatin1String(name)));
     if (!file.open(QIODevice::ReadOnly))
-        throw db::DatabaseError(QStringLiteral("The server script %1 is missing from the program").arg(file.fileName()));
+        throw db::DatabaseError(
+            QStringLiteral("The server script %1 is missing from the program").arg(file.fileName()));
     return QString::fromUtf8(file.readAll());
 }
 
 // Creates the role, or brings an existing one (another plant database on the same server) to the
 // same attributes and password.
-void ensureRole(ServerConnection& server, const QString& role, const QString& attributes, const QString& password = {}) {
+void ensureRole(ServerConnection& server, const QString& role, const QString& attributes,
+                const QString& password = {}) {
     const bool exists = !server.value(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = $1"), {role}).isNull();
-    QString sql = QStringLiteral("%1 ROLE %2 WITH %3")
-                      .arg(exists ? QStringLiteral("ALTER") : QStringLiteral("CREATE"), server.identifier(role), attributes);
+    QString sql =
+        QStringLiteral("%1 ROLE %2 WITH %3")
+            .arg(exists ? QStringLiteral("ALTER") : QStringLiteral("CREATE"), server.identifier(role), attributes);
     if (!password.isEmpty())
         sql += QStringLiteral(" PASSWORD ") + server.literal(server.passwordVerifier(role, password));
     server.execute(sql);
@@ -43,7 +46,8 @@ void createRoles(ServerConnection& server, const HostDatabaseSettings& settings)
         users << kUsuarioSupervisor << kUsuarioConsulta;
     for (const QString& user : users) {
         ensureRole(server, user.toLower(), QStringLiteral("LOGIN NOINHERIT"), settings.ownerPassword);
-        server.execute(QStringLiteral("GRANT %1 TO %2").arg(server.identifier(role), server.identifier(user.toLower())));
+        server.execute(
+            QStringLiteral("GRANT %1 TO %2").arg(server.identifier(role), server.identifier(user.toLower())));
     }
 }
 
@@ -82,8 +86,9 @@ DemoCounts createServerHostDatabase(const HostDatabaseSettings& settings) {
         throw db::DatabaseError(QStringLiteral("The connection string must name the database to create"));
 
     // Databases are created and dropped from the server's maintenance database.
-    ServerConnection server(settings.path, QStringLiteral("postgres"));
-    if (server.value(QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = current_user")) != QLatin1String("t"))
+    ServerConnection server(settings.path, {QStringLiteral("postgres"), {}, {}});
+    if (server.value(QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = current_user")) !=
+        QLatin1String("t"))
         throw db::DatabaseError(QStringLiteral("Creating the host's database needs a superuser's connection"));
     if (!server.value(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = $1"), {name}).isNull())
         throw db::DatabaseError(QStringLiteral("The database %1 already exists").arg(name));
@@ -92,7 +97,7 @@ DemoCounts createServerHostDatabase(const HostDatabaseSettings& settings) {
     server.execute(QStringLiteral("CREATE DATABASE %1 OWNER %2 ENCODING 'UTF8' TEMPLATE template0")
                        .arg(server.identifier(name), server.identifier(kOwner.toLower())));
     try {
-        ServerConnection database(settings.path, name);
+        ServerConnection database(settings.path, {name, {}, {}});
         return fill(database, settings);
     } catch (...) {
         server.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(server.identifier(name)));
