@@ -1,6 +1,7 @@
 #include "ServerDatabaseFixture.h"
 
 #include "hostdb/HostSchema.h"
+#include "hostdb/postgres/ServerHostDatabase.h"
 
 #include "db/DatabaseError.h"
 
@@ -273,4 +274,30 @@ TEST_F(ServerDatabaseTest, DemoDataEqualsTheEmbeddedDatabases) {
         }
         EXPECT_EQ(digest(serverRows), digest(embeddedRows)) << table.toStdString();
     }
+}
+
+// A creation that cannot be done is refused before it changes anything, and never repeats a password.
+TEST_F(ServerDatabaseTest, CreationIsRefusedWithoutTouchingTheServer) {
+    const QString absent = database_ + QStringLiteral("_new");
+    struct Case {
+        QString connection;
+        QString rolePassword;
+        const char* refusal;
+    };
+    const std::vector<Case> cases = {
+        {serverName_ + QStringLiteral(" dbname=") + database_, rolePassword_, "already exists"},
+        {serverName_ + QStringLiteral(" dbname=") + absent + QStringLiteral(" user=consulta password=") + password_,
+         rolePassword_, "needs a superuser"},
+        {serverName_ + QStringLiteral(" dbname=") + absent, QStringLiteral("Seg-redo"), "must start with a letter"},
+    };
+    auto admin = connect();
+    const QString boxes = admin->value(QStringLiteral("SELECT count(*) FROM orvex_pcp.lote_entrada"));
+    for (const Case& c : cases) {
+        const QString message = failure(
+            [&] { server::createServerHostDatabase({c.connection, password_, c.rolePassword, options_}); });
+        EXPECT_TRUE(message.contains(QLatin1String(c.refusal))) << message.toStdString();
+        EXPECT_FALSE(message.contains(password_) || message.contains(c.rolePassword)) << message.toStdString();
+    }
+    EXPECT_TRUE(admin->value(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = $1"), {absent}).isNull());
+    EXPECT_EQ(admin->value(QStringLiteral("SELECT count(*) FROM orvex_pcp.lote_entrada")), boxes);
 }
