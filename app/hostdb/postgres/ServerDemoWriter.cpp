@@ -2,7 +2,7 @@
 
 #include "hostdb/postgres/ServerConnection.h"
 
-#include <initializer_list>
+#include <QDateTime>
 
 namespace hostdb::server {
 
@@ -11,155 +11,76 @@ namespace {
 // Above this many bytes a table's gathered rows go to the server.
 constexpr qsizetype kBatchBytes = 8 * 1024 * 1024;
 
-struct TableColumns {
-    const char* table;
-    const char* columns;
-};
-
-// In the order of ServerDemoWriter::Table.
-constexpr TableColumns kTables[] = {
-    {"orvex_fis.empresa", "codigo_empresa,razao_social,cnpj,logotipo"},
-    {"orvex_ven.produto", "sequencial_produto,codigo_produto,descricao,codigo_anvisa"},
-    {"orvex_mat.fornecedor", "id_entidade,razao_social,cnpj,sif"},
-    {"orvex_ven.recepcao_produto", "id_recepcao_produto,codigo_empresa,id_entidade,data_recepcao,tipo_certificado,"
-                                   "certificado_sanitario,utiliza_rastreabilidade_abate"},
-    {"orvex_ven.item_recepcao_produto",
-     "id_item_recepcao_produto,id_recepcao_produto,sequencial_produto,quantidade,peso"},
-    {"orvex_pcp.recepcao_item_rastreado",
-     "id_recepcao_item_rastreado,id_item_recepcao_produto,sif,tipo,documento,data_abate,lote,ignorar_recepcao"},
-    {"orvex_pcp.lote_entrada",
-     "id_lote_entrada,numero_caixa,sequencial_produto,codigo_empresa,peso,id_item_recepcao_produto,"
-     "id_rastreio_origem,id_item_lote_devolucao,id_requisicao_produto_item,data_etiqueta,data_impressa,"
-     "data_movimentacao_saida,expedido,cancelado"},
-};
-
-// Fields in COPY's text format: tab between fields, \N for null, backslash escapes in text.
-const QByteArray kNull = QByteArrayLiteral("\\N");
-
-QByteArray number(qint64 value) {
-    return QByteArray::number(value);
-}
-
-// Six places hold every digit the generator makes; the column's scale rounds to its own.
-QByteArray decimal(double value) {
-    return QByteArray::number(value, 'f', 6);
-}
-
-QByteArray optionalNumber(const std::optional<qint64>& value) {
-    return value ? number(*value) : kNull;
-}
-
-// An empty text is stored as null, as the host's server does.
-QByteArray text(const QString& value) {
-    if (value.isEmpty())
-        return kNull;
-    QByteArray escaped;
-    for (const char c : value.toUtf8()) {
+// Backslash escapes of COPY's text format, for the characters that would end a field or a row.
+QByteArray escaped(const QByteArray& text) {
+    QByteArray result;
+    result.reserve(text.size());
+    for (const char c : text) {
         switch (c) {
         case '\\':
-            escaped += "\\\\";
+            result += "\\\\";
             break;
         case '\t':
-            escaped += "\\t";
+            result += "\\t";
             break;
         case '\n':
-            escaped += "\\n";
+            result += "\\n";
             break;
         case '\r':
-            escaped += "\\r";
+            result += "\\r";
             break;
         default:
-            escaped += c;
+            result += c;
         }
     }
-    return escaped;
+    return result;
 }
 
-QByteArray timestamp(const QDateTime& value) {
-    return value.isValid() ? value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1() : kNull;
-}
-
-QByteArray optionalTimestamp(const std::optional<QDateTime>& value) {
-    return value ? timestamp(*value) : kNull;
-}
-
-// bytea's hex input \x..., its backslash doubled for COPY.
-QByteArray bytes(const QByteArray& value) {
-    return value.isEmpty() ? kNull : "\\\\x" + value.toHex();
-}
-
-QByteArray line(std::initializer_list<QByteArray> fields) {
-    QByteArray result;
-    for (const QByteArray& field : fields) {
-        if (!result.isEmpty())
-            result += '\t';
-        result += field;
+// A field in COPY's text format: \N for null, date-times as the wall clock they hold, numbers with
+// every digit a double has (the column's scale rounds once, on the server), bytes as bytea's hex
+// input with its backslash doubled.
+QByteArray field(const QVariant& value) {
+    if (value.isNull())
+        return QByteArrayLiteral("\\N");
+    switch (value.typeId()) {
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
+    case QMetaType::Double:
+        return QByteArray::number(value.toDouble(), 'g', 17);
+    case QMetaType::QByteArray:
+        return "\\\\x" + value.toByteArray().toHex();
+    default:
+        return escaped(value.toString().toUtf8());
     }
-    return result + '\n';
 }
 
 } // namespace
 
 ServerDemoWriter::ServerDemoWriter(ServerConnection& connection) : m_connection(connection) {}
 
-void ServerDemoWriter::append(Table table, const QByteArray& row) {
-    m_pending[table] += row;
-    if (m_pending[table].size() >= kBatchBytes)
+void ServerDemoWriter::write(DemoTable table, const QVariantList& values) {
+    QByteArray& pending = m_pending[table];
+    for (int index = 0; index < values.size(); ++index) {
+        if (index > 0)
+            pending += '\t';
+        pending += field(values.at(index));
+    }
+    pending += '\n';
+    if (pending.size() >= kBatchBytes)
         flush(table);
 }
 
-void ServerDemoWriter::flush(Table table) {
+void ServerDemoWriter::flush(int table) {
     if (m_pending[table].isEmpty())
         return;
-    m_connection.copy(QString::fromLatin1(kTables[table].table), QString::fromLatin1(kTables[table].columns),
+    m_connection.copy(demoTableName(DemoTable(table)), demoTableColumns(DemoTable(table)).join(QLatin1Char(',')),
                       m_pending[table]);
     m_pending[table].clear();
 }
 
 void ServerDemoWriter::finish() {
-    for (int table = 0; table < TableCount; ++table)
-        flush(Table(table));
-}
-
-void ServerDemoWriter::add(const Empresa& row) {
-    append(EmpresaTable, line({number(row.codigoEmpresa), text(row.razaoSocial), text(row.cnpj), bytes(row.logotipo)}));
-}
-
-void ServerDemoWriter::add(const Produto& row) {
-    append(ProdutoTable, line({number(row.sequencialProduto), number(row.codigoProduto), text(row.descricao),
-                               text(row.codigoAnvisa)}));
-}
-
-void ServerDemoWriter::add(const Fornecedor& row) {
-    append(FornecedorTable,
-           line({number(row.idEntidade), text(row.razaoSocial), text(row.cnpj), optionalNumber(row.sif)}));
-}
-
-void ServerDemoWriter::add(const RecepcaoProduto& row) {
-    append(RecepcaoTable, line({number(row.idRecepcaoProduto), number(row.codigoEmpresa), number(row.idEntidade),
-                                timestamp(row.dataRecepcao), text(row.tipoCertificado), text(row.certificadoSanitario),
-                                number(row.utilizaRastreabilidadeAbate)}));
-}
-
-void ServerDemoWriter::add(const ItemRecepcaoProduto& row) {
-    append(ItemTable, line({number(row.idItemRecepcaoProduto), number(row.idRecepcaoProduto),
-                            number(row.sequencialProduto), decimal(row.quantidade), decimal(row.peso)}));
-}
-
-void ServerDemoWriter::add(const RecepcaoItemRastreado& row) {
-    append(RastreadoTable,
-           line({number(row.idRecepcaoItemRastreado), number(row.idItemRecepcaoProduto), optionalNumber(row.sif),
-                 text(row.tipo), text(row.documento), optionalTimestamp(row.dataAbate), text(row.lote),
-                 row.ignorarRecepcao ? number(*row.ignorarRecepcao) : kNull}));
-}
-
-void ServerDemoWriter::add(const LoteEntrada& row) {
-    append(LoteTable,
-           line({number(row.idLoteEntrada), number(row.numeroCaixa), number(row.sequencialProduto),
-                 number(row.codigoEmpresa), decimal(row.peso), optionalNumber(row.idItemRecepcaoProduto),
-                 optionalNumber(row.idRastreioOrigem), optionalNumber(row.idItemLoteDevolucao),
-                 optionalNumber(row.idRequisicaoProdutoItem), timestamp(row.dataEtiqueta), timestamp(row.dataImpressa),
-                 optionalTimestamp(row.dataMovimentacaoSaida), number(row.expedido), number(row.cancelado)}));
+    for (int table = 0; table < kDemoTableCount; ++table)
+        flush(table);
 }
 
 } // namespace hostdb::server

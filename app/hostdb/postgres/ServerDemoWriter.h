@@ -4,7 +4,7 @@
 // a prepared INSERT per row would take minutes. The tables have no foreign keys, so batches of
 // different tables may arrive in any order.
 
-#include "hostdb/DemoRows.h"
+#include "hostdb/DemoTables.h"
 
 #include <QByteArray>
 
@@ -14,37 +14,21 @@ namespace hostdb::server {
 
 class ServerConnection;
 
-class ServerDemoWriter : public DemoSink {
+class ServerDemoWriter : public DemoTableSink {
 public:
     explicit ServerDemoWriter(ServerConnection& connection);
-
-    void add(const Empresa& row) override;
-    void add(const Produto& row) override;
-    void add(const Fornecedor& row) override;
-    void add(const RecepcaoProduto& row) override;
-    void add(const ItemRecepcaoProduto& row) override;
-    void add(const RecepcaoItemRastreado& row) override;
-    void add(const LoteEntrada& row) override;
 
     // Sends what is still gathered. Rows added after the last call are not written.
     void finish();
 
+protected:
+    void write(DemoTable table, const QVariantList& values) override;
+
 private:
-    enum Table {
-        EmpresaTable,
-        ProdutoTable,
-        FornecedorTable,
-        RecepcaoTable,
-        ItemTable,
-        RastreadoTable,
-        LoteTable,
-        TableCount
-    };
-    void append(Table table, const QByteArray& line);
-    void flush(Table table);
+    void flush(int table);
 
     ServerConnection& m_connection;
-    std::array<QByteArray, TableCount> m_pending;
+    std::array<QByteArray, kDemoTableCount> m_pending;
 };
 
 } // namespace hostdb::server
