@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include <functional>
+#include <map>
 #include <set>
 
 using namespace hostdb;
@@ -39,6 +40,38 @@ std::set<QString> embeddedObjects(const char* kind) {
     return names;
 }
 
+// "owner.table.column" -> the server type the Oracle type maps to, for every column of the embedded schema.
+std::map<QString, QString> embeddedColumnTypes() {
+    const QRegularExpression table(QStringLiteral("^CREATE (?:GLOBAL TEMPORARY )?TABLE (\\w+\\.\\w+)"));
+    const QRegularExpression column(
+        QStringLiteral("[(,]\\s*(\\w+) (NUMBER|VARCHAR2|DATE|BLOB)(?:\\((\\d+)(?:,(\\d+))?\\))?"));
+    std::map<QString, QString> types;
+    for (const QString& statement : hostSchemaStatements()) {
+        const auto name = table.match(statement);
+        if (!name.hasMatch())
+            continue;
+        for (auto it = column.globalMatch(statement); it.hasNext();) {
+            const auto match = it.next();
+            const QString oracle = match.captured(2);
+            QString type;
+            if (oracle == QLatin1String("NUMBER"))
+                type = match.captured(3).isEmpty()
+                           ? QStringLiteral("numeric")
+                           : QStringLiteral("numeric(%1,%2)")
+                                 .arg(match.captured(3),
+                                      match.captured(4).isEmpty() ? QStringLiteral("0") : match.captured(4));
+            else if (oracle == QLatin1String("VARCHAR2"))
+                type = QStringLiteral("character varying(%1)").arg(match.captured(3));
+            else if (oracle == QLatin1String("DATE"))
+                type = QStringLiteral("timestamp(0) without time zone");
+            else
+                type = QStringLiteral("bytea");
+            types[name.captured(1).toLower() + QLatin1Char('.') + match.captured(1).toLower()] = type;
+        }
+    }
+    return types;
+}
+
 std::set<QString> serverObjects(server::ServerConnection& connection, const QString& sql) {
     std::set<QString> names;
     for (const auto& row : connection.rows(sql))
@@ -55,6 +88,14 @@ TEST_F(ServerDatabaseTest, SchemaHasTheEmbeddedTablesIndexesAndStatistics) {
         *admin, QStringLiteral("SELECT schemaname || '.' || tablename FROM pg_tables WHERE schemaname LIKE 'orvex%'"
                                " AND schemaname <> 'orvex_meta'"));
     EXPECT_EQ(tables, embeddedObjects("TABLE"));
+    std::map<QString, QString> columnTypes;
+    for (const auto& row : admin->rows(QStringLiteral(
+             "SELECT n.nspname || '.' || c.relname || '.' || a.attname, format_type(a.atttypid, a.atttypmod)"
+             "  FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace"
+             " WHERE c.relkind = 'r' AND n.nspname LIKE 'orvex%' AND n.nspname <> 'orvex_meta'"
+             "   AND a.attnum > 0 AND NOT a.attisdropped")))
+        columnTypes[row.at(0)] = row.at(1);
+    EXPECT_EQ(columnTypes, embeddedColumnTypes());
     const std::set<QString> indexes =
         serverObjects(*admin, QStringLiteral("SELECT schemaname || '.' || indexname FROM pg_indexes"
                                              " WHERE schemaname LIKE 'orvex%' AND indexname NOT LIKE 'pk\\_%'"
@@ -293,8 +334,9 @@ TEST_F(ServerDatabaseTest, CreationIsRefusedWithoutTouchingTheServer) {
     auto admin = connect();
     const QString boxes = admin->value(QStringLiteral("SELECT count(*) FROM orvex_pcp.lote_entrada"));
     for (const Case& c : cases) {
-        const QString message = failure(
-            [&] { server::createServerHostDatabase({c.connection, password_, c.rolePassword, options_}); });
+        const QString message = failure([&] {
+            server::createServerHostDatabase({c.connection, password_, c.rolePassword, options_});
+        });
         EXPECT_TRUE(message.contains(QLatin1String(c.refusal))) << message.toStdString();
         EXPECT_FALSE(message.contains(password_) || message.contains(c.rolePassword)) << message.toStdString();
     }
