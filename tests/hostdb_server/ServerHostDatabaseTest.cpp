@@ -6,6 +6,7 @@
 #include "db/DatabaseError.h"
 
 #include <QCryptographicHash>
+#include <QProcess>
 #include <QRegularExpression>
 
 #include <functional>
@@ -342,4 +343,39 @@ TEST_F(ServerDatabaseTest, CreationIsRefusedWithoutTouchingTheServer) {
     }
     EXPECT_TRUE(admin->value(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = $1"), {absent}).isNull());
     EXPECT_EQ(admin->value(QStringLiteral("SELECT count(*) FROM orvex_pcp.lote_entrada")), boxes);
+}
+
+// The console creates a server database from a connection string and prints neither a password of
+// the environment nor one the connection string carries, whether it succeeds or fails.
+TEST_F(ServerDatabaseTest, ConsoleCreatesOnTheServerByTheNameAndPrintsNoPassword) {
+    const QString created = database_ + QStringLiteral("_console");
+    const QString secret = makePassword();
+    struct Run {
+        QString connection;
+        int status;
+        QString output;
+    };
+    const std::vector<Run> runs = {
+        {serverName_ + QStringLiteral(" dbname=") + created, 0, QStringLiteral("the server database ") + created},
+        {serverName_ + QStringLiteral(" dbname=") + created + QStringLiteral("_x password=") + secret, 1,
+         QStringLiteral("Cannot connect to the server")},
+    };
+    for (const Run& run : runs) {
+        QProcess console;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ORVEXDB_PASSWORD"), password_);
+        environment.insert(QStringLiteral("ORVEXDB_ROLE_PASSWORD"), rolePassword_);
+        console.setProcessEnvironment(environment);
+        console.start(QStringLiteral(ORVEXDB_PROGRAM), {QStringLiteral("create"), run.connection});
+        ASSERT_TRUE(console.waitForFinished(60000));
+        const QString printed = QString::fromUtf8(console.readAllStandardOutput() + console.readAllStandardError());
+        EXPECT_EQ(console.exitCode(), run.status) << printed.toStdString();
+        EXPECT_TRUE(printed.contains(run.output)) << printed.toStdString();
+        for (const QString& password : {password_, rolePassword_, secret})
+            EXPECT_FALSE(printed.contains(password)) << printed.toStdString();
+    }
+    auto admin = connect();
+    EXPECT_EQ(admin->value(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = $1"), {created}),
+              QStringLiteral("1"));
+    admin->execute(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(admin->identifier(created)));
 }
