@@ -24,13 +24,14 @@ QString script(const char* name) {
 }
 
 // Creates the role, or brings an existing one (another plant database on the same server) to the
-// same attributes and password.
+// same attributes and password. No role of the host's ever holds a server-wide privilege.
 void ensureRole(ServerConnection& server, const QString& role, const QString& attributes,
                 const QString& password = {}) {
     const bool exists = !server.value(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = $1"), {role}).isNull();
     QString sql =
         QStringLiteral("%1 ROLE %2 WITH %3")
-            .arg(exists ? QStringLiteral("ALTER") : QStringLiteral("CREATE"), server.identifier(role), attributes);
+            .arg(exists ? QStringLiteral("ALTER") : QStringLiteral("CREATE"), server.identifier(role),
+                 attributes + QStringLiteral(" NOSUPERUSER NOCREATEDB NOCREATEROLE NOREPLICATION NOBYPASSRLS"));
     if (!password.isEmpty())
         sql += QStringLiteral(" PASSWORD ") + server.literal(server.passwordVerifier(role, password));
     server.execute(sql);
