@@ -214,19 +214,6 @@ TEST_F(ServerDatabaseTest, RoleNeedsItsPasswordAndNoUserReadsAPassword) {
     }
     EXPECT_TRUE(withRole->value(QStringLiteral("SELECT rolpassword FROM pg_roles WHERE rolname = 'consulta'"))
                     .startsWith(QLatin1String("****")));
-    // Membership lets a user SET ROLE without the password; the role's rights then give nothing, and
-    // a mark of its own making does not pass for the enabled role.
-    auto sneaky = connect(kUsuarioConsulta);
-    sneaky->execute(QStringLiteral("SET ROLE orvex_user"));
-    const QString produtos = QStringLiteral("SELECT count(*) FROM orvex_ven.produto");
-    EXPECT_EQ(sneaky->value(produtos), QStringLiteral("0"));
-    sneaky->execute(QStringLiteral("CREATE TEMPORARY TABLE \"role_enabled$orvex_user\" ()"));
-    EXPECT_EQ(sneaky->value(produtos), QStringLiteral("0"));
-    EXPECT_TRUE(failure([&] {
-                    sneaky->execute(
-                        QStringLiteral("INSERT INTO orvex_ven.produto VALUES (999999, 999999, 'Forjado', NULL)"));
-                }).contains(QLatin1String("row-level security")));
-
     // The module writes the host's data, never the company permissions or the error wording.
     EXPECT_TRUE(failure([&] {
                     withRole->execute(QStringLiteral("INSERT INTO orvex_seg.usuario_empresa VALUES ('CONSULTA', $1)"),

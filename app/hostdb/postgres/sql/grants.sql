@@ -17,25 +17,6 @@ GRANT SELECT ON orvex_seg.usuario_empresa, orvex_seg.mensagem_erro TO orvex_user
 GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA orvex, "orvex$pkg_orvex", "orvex_fis$pkg_contabilizacao",
     "orvex_fis$pkg_inconsistencia_contabil" TO orvex_user;
 
--- The role's rights hold only in a session that enabled it with its password: a user who is a member
--- and SETs the role without it sees no row and writes none. The owner is not subject to this.
-DO $$
-DECLARE
-    v_table text;
-BEGIN
-    FOREACH v_table IN ARRAY ARRAY['orvex_fis.empresa', 'orvex_ven.produto', 'orvex_mat.fornecedor',
-                                   'orvex_ven.recepcao_produto', 'orvex_ven.item_recepcao_produto',
-                                   'orvex_pcp.recepcao_item_rastreado', 'orvex_pcp.lote_entrada',
-                                   'orvex_seg.usuario_empresa', 'orvex_seg.mensagem_erro'] LOOP
-        EXECUTE format('ALTER TABLE %s ENABLE ROW LEVEL SECURITY', v_table);
-        -- A sub-select, so the check runs once per statement rather than once per row.
-        EXECUTE format('CREATE POLICY role_enabled ON %s TO orvex_user'
-                       ' USING ((SELECT orvex_meta.role_enabled(''orvex_user'')))'
-                       ' WITH CHECK ((SELECT orvex_meta.role_enabled(''orvex_user'')))', v_table);
-    END LOOP;
-END;
-$$;
-
 -- The driver copies the session-private tables' definitions right after logging in, before any
 -- role: their (always empty) definitions are readable by every user.
 GRANT USAGE ON SCHEMA orvex, orvex_fis TO PUBLIC;

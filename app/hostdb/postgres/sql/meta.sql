@@ -25,19 +25,6 @@ CREATE TABLE orvex_meta.role_password (
     password_hash text NOT NULL);
 REVOKE ALL ON orvex_meta.role_password FROM PUBLIC;
 
--- Whether this session enabled the role with its password. Membership alone lets a user SET ROLE
--- without any password, so the role's rights are gated on this as well (see grants.sql). The mark
--- is a temporary table that enable_role creates as orvex_meta: it lives and dies with the session,
--- and no user can create one owned by orvex_meta.
-CREATE FUNCTION orvex_meta.role_enabled(p_role text) RETURNS boolean
-LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $$
-    SELECT EXISTS (SELECT 1 FROM pg_class
-                    WHERE relname = 'role_enabled$' || lower(p_role)
-                      AND relnamespace = pg_my_temp_schema()
-                      AND relowner = 'orvex_meta'::regrole);
-$$;
-GRANT EXECUTE ON FUNCTION orvex_meta.role_enabled(text) TO PUBLIC;
-
 -- SET ROLE ... IDENTIFIED BY: the session's user must hold the role, and the password must match.
 CREATE FUNCTION orvex_meta.enable_role(p_role text, p_password text) RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
@@ -53,9 +40,6 @@ BEGIN
     IF p_password IS NULL OR orvex_meta.crypt(p_password, v_hash) <> v_hash THEN
         RAISE EXCEPTION 'ORA-01979: missing or invalid password for role ''%''', upper(p_role)
             USING ERRCODE = 'invalid_password';
-    END IF;
-    IF NOT orvex_meta.role_enabled(v_role) THEN
-        EXECUTE format('CREATE TEMPORARY TABLE pg_temp.%I ()', 'role_enabled$' || v_role);
     END IF;
 END;
 $$;
