@@ -379,3 +379,20 @@ TEST_F(ServerDatabaseTest, ConsoleCreatesOnTheServerByTheNameAndPrintsNoPassword
               QStringLiteral("1"));
     admin->execute(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(admin->identifier(created)));
 }
+
+// The console and the configuration pick the server or a file by the name alone.
+TEST(ServerName, UrisAndKeywordStringsAreServersEverythingElseAFile) {
+    const std::vector<std::pair<const char*, bool>> cases = {
+        {"postgresql://dbserver:5432/plant?sslmode=require", true},
+        {"postgres://dbserver/plant", true},
+        {"host=dbserver port=5432 dbname=plant", true},
+        {"  dbname = plant", true},
+        {"plant.orvexdb", false},
+        {"/srv/r207/plant.orvexdb", false},
+        {"/srv/a=b/plant.orvexdb", false},
+        {"C:\\dados\\plant.orvexdb", false},
+        {"postgresql.orvexdb", false},
+    };
+    for (const auto& [name, server] : cases)
+        EXPECT_EQ(server::isServerName(QString::fromUtf8(name)), server) << name;
+}

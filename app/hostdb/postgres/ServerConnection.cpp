@@ -3,6 +3,7 @@
 #include "db/DatabaseError.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 
 #include <libpq-fe.h>
 
@@ -49,8 +50,9 @@ QString escaped(PGconn* connection, const QString& text, char* (*escape)(PGconn*
 } // namespace
 
 bool isServerName(const QString& name) {
+    static const QRegularExpression keywordValue(QStringLiteral("^\\s*[A-Za-z_]+\\s*="));
     return name.startsWith(QLatin1String("postgresql://")) || name.startsWith(QLatin1String("postgres://")) ||
-           name.contains(QLatin1Char('='));
+           keywordValue.match(name).hasMatch();
 }
 
 struct ServerConnection::Handle {
@@ -114,12 +116,6 @@ QString ServerConnection::databaseName(const QString& connectionString) {
             return QString::fromUtf8(option->val);
     }
     return {};
-}
-
-QString ServerConnection::location() const {
-    return QStringLiteral("%1 on %2:%3")
-        .arg(QString::fromUtf8(PQdb(m_handle->connection)), QString::fromUtf8(PQhost(m_handle->connection)),
-             QString::fromUtf8(PQport(m_handle->connection)));
 }
 
 void ServerConnection::execute(const QString& sql) {

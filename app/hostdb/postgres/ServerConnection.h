@@ -13,7 +13,8 @@
 
 namespace hostdb::server {
 
-// A postgresql:// (or postgres://) URI or a libpq key=value string, as opposed to a database file.
+// A postgresql:// (or postgres://) URI or a libpq key=value string ("host=... dbname=..."), as
+// opposed to a database file, whose path may hold a "=" but does not start with a keyword and one.
 bool isServerName(const QString& name);
 
 // Settings that replace those of the connection string when not empty.
@@ -30,9 +31,8 @@ public:
     ServerConnection(const ServerConnection&) = delete;
     ServerConnection& operator=(const ServerConnection&) = delete;
 
-    // The database the connection string names and where it is, for messages ("plant on host:5432").
+    // The database the connection string names; empty when it names none.
     static QString databaseName(const QString& connectionString);
-    QString location() const;
 
     void execute(const QString& sql);
     // Parameters are sent as text ($1, $2 ...), a null QVariant as SQL null.
