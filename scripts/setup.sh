@@ -8,6 +8,7 @@ packages=(
     clang libclang-rt-14-dev
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libsqlite3-dev libssl-dev libxlsxwriter-dev
+    postgresql-15 libpq-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-liberation poppler-utils libpoppler-cpp-dev
     xvfb xauth

@@ -1,13 +1,25 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole test suite twice: a normal build, then one under
 # AddressSanitizer and UndefinedBehaviorSanitizer; then builds the fuzz targets with clang and runs
-# each briefly (see scripts/fuzz.sh for longer runs).
+# each briefly (see scripts/fuzz.sh for longer runs). The suites that need a database server use a
+# throwaway PostgreSQL cluster started here and stopped however the run ends.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
+
+pg_dir=$(mktemp -d /tmp/r207-pg.XXXXXX)
+stop_cluster() {
+    "$root/scripts/pg-cluster.sh" stop "$pg_dir" || true
+    rm -rf "$pg_dir"
+}
+trap stop_cluster EXIT
+# A signal ends the script through exit, so the EXIT trap stops the cluster then too.
+trap 'exit 130' INT TERM HUP
+R207_TEST_PG=$("$root/scripts/pg-cluster.sh" start "$pg_dir")
+export R207_TEST_PG
 
 run_suite() {
     local dir=$1; shift

@@ -2,10 +2,11 @@
 // Writes generated demo rows into the database through the embedded server's bulk loader: one
 // prepared Oracle INSERT per table, bound and run for every row inside the loader's transaction.
 
-#include "hostdb/DemoRows.h"
+#include "hostdb/DemoTables.h"
 
 #include "db/Driver.h"
 
+#include <array>
 #include <memory>
 
 namespace db::embedded {
@@ -14,22 +15,15 @@ class DatabaseAdmin;
 
 namespace hostdb {
 
-class DemoWriter : public DemoSink {
+class DemoWriter : public DemoTableSink {
 public:
     explicit DemoWriter(db::embedded::DatabaseAdmin& admin);
-    ~DemoWriter() override;
 
-    void add(const Empresa& row) override;
-    void add(const Produto& row) override;
-    void add(const Fornecedor& row) override;
-    void add(const RecepcaoProduto& row) override;
-    void add(const ItemRecepcaoProduto& row) override;
-    void add(const RecepcaoItemRastreado& row) override;
-    void add(const LoteEntrada& row) override;
+protected:
+    void write(DemoTable table, const QVariantList& values) override;
 
 private:
-    struct Statements;
-    std::unique_ptr<Statements> m_statements;
+    std::array<std::unique_ptr<db::DriverStatement>, kDemoTableCount> m_inserts;
 };
 
 } // namespace hostdb

@@ -26,14 +26,12 @@ void fillErrorMessages(DatabaseAdmin& admin) {
     }
 }
 
-void grantCompanies(DatabaseAdmin& admin, const QString& user, const DemoCounts& counts, int except) {
+void grantCompanies(DatabaseAdmin& admin, const DemoCounts& counts) {
     auto insert = admin.prepare(
         QStringLiteral("INSERT INTO orvex_seg.usuario_empresa (usuario, codigo_empresa) VALUES (:usuario, :empresa)"));
-    for (int empresa = 1; empresa <= counts.empresas; ++empresa) {
-        if (empresa == except)
-            continue;
-        insert->bind(0, user);
-        insert->bind(1, qlonglong(empresa));
+    for (const CompanyGrant& grant : demoCompanyGrants(counts)) {
+        insert->bind(0, grant.usuario);
+        insert->bind(1, qlonglong(grant.codigoEmpresa));
         insert->execute();
     }
 }
@@ -66,9 +64,7 @@ DemoCounts build(const HostDatabaseSettings& settings) {
             DemoWriter writer(admin);
             counts = generateDemoData(*settings.demo, writer);
         }
-        grantCompanies(admin, kOwner, counts, 0);
-        grantCompanies(admin, kUsuarioSupervisor, counts, 0);
-        grantCompanies(admin, kUsuarioConsulta, counts, kEmpresaRestrita);
+        grantCompanies(admin, counts);
     }
     admin.commit();
     return counts;
@@ -84,14 +80,29 @@ QStringList databaseFiles(const QString& path) {
 
 } // namespace
 
-DemoCounts createHostDatabase(const HostDatabaseSettings& settings) {
+std::vector<CompanyGrant> demoCompanyGrants(const DemoCounts& counts) {
+    std::vector<CompanyGrant> grants;
+    for (const QString& usuario : {kOwner, kUsuarioSupervisor, kUsuarioConsulta}) {
+        for (int empresa = 1; empresa <= counts.empresas; ++empresa) {
+            if (usuario != kUsuarioConsulta || empresa != kEmpresaRestrita)
+                grants.push_back({usuario, empresa});
+        }
+    }
+    return grants;
+}
+
+void checkHostPasswords(const HostDatabaseSettings& settings) {
     if (settings.ownerPassword.isEmpty() || settings.rolePassword.isEmpty())
         throw db::DatabaseError(QStringLiteral("The owner's and the role's passwords must not be empty"));
     // SET ROLE takes the password as a plain word, so any other shape would make the role unusable.
     static const QRegularExpression rolePasswordShape(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*$"));
     if (!rolePasswordShape.match(settings.rolePassword).hasMatch())
-        throw db::DatabaseError(
-            QStringLiteral("The role's password must start with a letter and hold only letters, digits and underscores"));
+        throw db::DatabaseError(QStringLiteral(
+            "The role's password must start with a letter and hold only letters, digits and underscores"));
+}
+
+DemoCounts createHostDatabase(const HostDatabaseSettings& settings) {
+    checkHostPasswords(settings);
     const QStringList files = databaseFiles(settings.path);
     for (const QString& file : files) {
         if (QFile::exists(file))

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace hostdb {
 
@@ -19,6 +20,7 @@ inline const QString kUsuarioSupervisor = QStringLiteral("SUPERVISOR");
 inline const QString kUsuarioConsulta = QStringLiteral("CONSULTA");
 
 struct HostDatabaseSettings {
+    // The database file, or for a server database its connection string.
     QString path;
     // Password of the owner and of the demo users. Never stored in clear, never printed.
     QString ownerPassword;
@@ -29,5 +31,17 @@ struct HostDatabaseSettings {
 
 // Fails when the file exists or a password is empty. A failed creation leaves no file behind.
 DemoCounts createHostDatabase(const HostDatabaseSettings& settings);
+
+// What every host database, on a file or on a server, requires of the passwords: none empty, and
+// the role's one a plain word, since SET ROLE takes it as one. Never repeats a password in the error.
+void checkHostPasswords(const HostDatabaseSettings& settings);
+
+// The demo users' (and the owner's) companies: everyone sees every company but the clerk, who does
+// not see kEmpresaRestrita.
+struct CompanyGrant {
+    QString usuario;
+    int codigoEmpresa = 0;
+};
+std::vector<CompanyGrant> demoCompanyGrants(const DemoCounts& counts);
 
 } // namespace hostdb

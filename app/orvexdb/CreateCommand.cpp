@@ -2,6 +2,8 @@
 
 #include "cli/CommandLine.h"
 #include "hostdb/HostDatabase.h"
+#include "hostdb/postgres/ServerConnection.h"
+#include "hostdb/postgres/ServerHostDatabase.h"
 
 #include "db/embedded/EmbeddedDriver.h"
 
@@ -30,9 +32,12 @@ int createCommand(const QStringList& arguments) {
     const QString program = QStringLiteral("orvexdb create");
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Creates a database with the host's schema and users. The owner's and the demo users' password comes "
-        "from ORVEXDB_PASSWORD, the role ORVEX_USER's from ORVEXDB_ROLE_PASSWORD."));
-    parser.addPositionalArgument(QStringLiteral("DB"), QStringLiteral("the database file"),
+        "Creates a database with the host's schema and users, in a file or on a PostgreSQL server. The owner's "
+        "and the demo users' password comes from ORVEXDB_PASSWORD, the role ORVEX_USER's from "
+        "ORVEXDB_ROLE_PASSWORD; a server's superuser password from PGPASSWORD or PGPASSFILE."));
+    parser.addPositionalArgument(QStringLiteral("DB"),
+                                 QStringLiteral("the database file, or a server database to create as a postgresql:// "
+                                                "URI or key=value connection string of a superuser"),
                                  QStringLiteral("create DB"));
     const QCommandLineOption demoOption(QStringLiteral("demo"), QStringLiteral("fills in demo data"));
     const QCommandLineOption scale(QStringLiteral("scale"), QStringLiteral("demo data with this many boxes"),
@@ -68,12 +73,22 @@ int createCommand(const QStringList& arguments) {
     if (withDemo)
         settings.demo = demo;
 
-    db::embedded::installDriver();
+    const bool onServer = hostdb::server::isServerName(settings.path);
     QElapsedTimer timer;
     timer.start();
     try {
-        const hostdb::DemoCounts counts = hostdb::createHostDatabase(settings);
-        output << "Created " << settings.path << " (owner " << hostdb::kOwner << ", role " << hostdb::kRole << ")";
+        hostdb::DemoCounts counts;
+        QString created = settings.path;
+        if (onServer) {
+            counts = hostdb::server::createServerHostDatabase(settings);
+            // A connection string may carry a password, so only the database's name is printed.
+            created = QStringLiteral("the server database %1")
+                          .arg(hostdb::server::ServerConnection::databaseName(settings.path));
+        } else {
+            db::embedded::installDriver();
+            counts = hostdb::createHostDatabase(settings);
+        }
+        output << "Created " << created << " (owner " << hostdb::kOwner << ", role " << hostdb::kRole << ")";
         if (withDemo)
             output << " with " << counts.empresas << " companies, " << counts.produtos << " products, "
                    << counts.fornecedores << " suppliers, " << counts.recepcoes << " receivings, " << counts.rastreados
