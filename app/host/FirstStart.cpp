@@ -4,7 +4,6 @@
 
 #include "hostdb/HostDatabase.h"
 
-#include "db/DatabaseError.h"
 #include "db/embedded/EmbeddedDriver.h"
 #include "db/embedded/PrivateFiles.h"
 
