@@ -78,6 +78,14 @@ QString moduleConfigPath()
     return base + QStringLiteral("/r207/module.conf");
 }
 
+QString moduleConfigText(const ModuleConfig& config)
+{
+    QString text = QStringLiteral("# Settings of the R207 report module. Keep this file readable only by its owner.\n");
+    for (const Setting& setting : settings)
+        text += QLatin1String(setting.key) + QLatin1Char('=') + config.*setting.member + QLatin1Char('\n');
+    return text;
+}
+
 ModuleConfig loadModuleConfig()
 {
     ModuleConfig config;

@@ -33,6 +33,9 @@ public:
 
 QString moduleConfigPath();
 
+// The settings file's contents for these values, every key on its line, as loadModuleConfig reads them.
+QString moduleConfigText(const ModuleConfig& config);
+
 // A missing file is no error: the environment alone may supply everything. A file that group or
 // others can read is refused, because it holds passwords.
 ModuleConfig loadModuleConfig();

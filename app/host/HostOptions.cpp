@@ -51,8 +51,9 @@ HostOptions parseHostOptions(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.addOptions(
         {QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}),
-         QCommandLineOption(QStringLiteral("version")), valued(QStringLiteral("db"), QStringLiteral("PATH")),
-         valued(QStringLiteral("user"), QStringLiteral("NAME")), valued(QStringLiteral("company"), QStringLiteral("N")),
+         QCommandLineOption(QStringLiteral("version")), QCommandLineOption(QStringLiteral("create-demo")),
+         valued(QStringLiteral("db"), QStringLiteral("PATH")), valued(QStringLiteral("user"), QStringLiteral("NAME")),
+         valued(QStringLiteral("company"), QStringLiteral("N")),
          valued(QStringLiteral("language"), QStringLiteral("N")),
          valued(QStringLiteral("module"), QStringLiteral("LIB")), valued(QStringLiteral("pdf"), QStringLiteral("FILE")),
          valued(QStringLiteral("xlsx"), QStringLiteral("FILE")), valued(QStringLiteral("from"), QStringLiteral("DATE")),
@@ -76,6 +77,9 @@ HostOptions parseHostOptions(const QStringList& arguments) {
     HostOptions options;
     options.help = parser.isSet(QStringLiteral("help"));
     options.version = parser.isSet(QStringLiteral("version"));
+    options.createDemo = parser.isSet(QStringLiteral("create-demo"));
+    if (options.createDemo && arguments.size() > 1)
+        refuse(QStringLiteral("--create-demo takes no other option"));
     options.databasePath = parser.value(QStringLiteral("db"));
     options.userName = parser.value(QStringLiteral("user"));
     if (parser.isSet(QStringLiteral("company")))
@@ -114,11 +118,15 @@ QString hostUsage() {
         "usage: r207host [--help|--version] [--db PATH] [--user NAME] [--company N] [--language 1|2|3] [--module LIB]\n"
         "                [--pdf FILE | --xlsx FILE] [--from DATE] [--to DATE] [--base DATE] [--product TEXT]...\n"
         "                [--sif TEXT]... [--doc-type NF|CSN|GT|DCPOA] [--doc-number TEXT] [--subtotals]\n"
+        "       r207host --create-demo\n"
         "  --db          database file (default: service_name of the module configuration)\n"
         "  --user        database user (default: user_name of the module configuration)\n"
         "  --company     company made current after the login and chosen in the report (default 1)\n"
         "  --language    1 Portuguese, 2 Spanish, 3 English (default 1)\n"
         "  --module      the report module library (default: the one installed with this program)\n"
+        "  --create-demo creates, where they are missing, a demo database and the module configuration that\n"
+        "                names it with new random passwords, both readable only by you, and ends; a start\n"
+        "                with a window and no configuration offers the same\n"
         "With --pdf, or without a display, the R207 report runs without a window and is written to a PDF\n"
         "file (default r207.pdf in the current folder); the options below fill its form as typed:\n"
         "  --pdf         the PDF file to write\n"

@@ -33,6 +33,7 @@ struct HostOptions {
     QString modulePath; // empty: the module installed with the program
     bool help = false;
     bool version = false;
+    bool createDemo = false; // make the personal demo set-up without a window and end
     QString pdfPath;  // the headless run's file; empty: r207.pdf when there is no display
     QString xlsxPath; // set: the headless run writes the report's rows to this workbook instead
     ReportInput report;

@@ -2,6 +2,7 @@
 // offers the report. With --pdf, or without a display, it runs the report's form offscreen and
 // writes the report to a PDF file.
 
+#include "app/host/FirstStart.h"
 #include "app/host/HeadlessExport.h"
 #include "app/host/HeadlessReport.h"
 #include "app/host/HostLogin.h"
@@ -32,6 +33,15 @@ bool hasDisplay() {
 
 int run(QApplication& application, const HostOptions& options, bool headless) {
     QTextStream out(stdout);
+    if (options.createDemo) {
+        out << personalDemoSummary(createPersonalDemo()) << Qt::endl;
+        return 0;
+    }
+    if (!headless) {
+        const PersonalDemo made = offerPersonalDemo(options);
+        if (!made.createdConfig.isEmpty())
+            out << personalDemoSummary(made) << Qt::endl;
+    }
     const ModuleConfig config = loadModuleConfig();
     HostLoginSettings settings;
     settings.databasePath = options.databasePath.isEmpty() ? config.serviceName : options.databasePath;
@@ -88,7 +98,8 @@ int main(int argc, char* argv[]) {
         QTextStream(stdout) << cli::versionLine(QStringLiteral("r207host")) << '\n';
         return 0;
     }
-    const bool headless = !options.pdfPath.isEmpty() || !options.xlsxPath.isEmpty() || !hasDisplay();
+    const bool headless =
+        options.createDemo || !options.pdfPath.isEmpty() || !options.xlsxPath.isEmpty() || !hasDisplay();
     if (headless && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (!headless && !options.report.isEmpty()) {

@@ -17,6 +17,14 @@ const char* const kTiposCertificado[] = {"NF", "CSN", "GT", "DCPOA"};
 // Share of receivings per company, in percent, company 1 first.
 const int kEmpresaShare[] = {50, 25, 12, 8, 5};
 
+// A plant on slaughter traceability records the slaughter date of nearly every traced item. One in
+// this many comes without, at a random place within each run of that many consecutive items: a
+// plain chance per item would let some seed or month gather enough of them to fill the report.
+constexpr qint64 kTracedPerUndated = 30;
+
+// Labels of a traced item's boxes are printed in this many sittings at most.
+constexpr qint64 kMaxLabelSittings = 3;
+
 class Generator {
 public:
     Generator(const DemoOptions& options, DemoSink& sink)
@@ -129,7 +137,7 @@ private:
             ri.documento = QString::number(random_.between(100000, 999999));
         }
         const QDate abate = r.dataRecepcao.date().addDays(-random_.between(1, 4));
-        if (random_.chance(85))
+        if (!withoutSlaughterDate(ri.idRecepcaoItemRastreado))
             ri.dataAbate = wallClock(abate);
         ri.lote =
             QStringLiteral("L%1-%2").arg(abate.toString(QStringLiteral("yyMMdd"))).arg(ri.idRecepcaoItemRastreado);
@@ -137,6 +145,13 @@ private:
         if (roll >= 80)
             ri.ignorarRecepcao = roll >= 97 ? 1 : 0;
         return ri;
+    }
+
+    bool withoutSlaughterDate(qint64 idRastreado) {
+        const qint64 place = (idRastreado - 1) % kTracedPerUndated;
+        if (place == 0)
+            undatedPlace_ = random_.between(0, kTracedPerUndated - 1);
+        return place == undatedPlace_;
     }
 
     LoteEntrada lote(const RecepcaoProduto& r, qint64 sequencialProduto, const RecepcaoItemRastreado& ri) {
@@ -157,15 +172,17 @@ private:
     std::vector<LoteEntrada> caixas(const RecepcaoProduto& r, const ItemRecepcaoProduto& irp,
                                     const RecepcaoItemRastreado& ri) {
         std::vector<LoteEntrada> rows;
+        // Without a slaughter date the report shows the item once per label print time, so the
+        // labels' print runs on the receiving day or the next decide how often such an item shows.
+        std::vector<QDateTime> sittings(static_cast<size_t>(random_.between(1, kMaxLabelSittings)));
+        for (QDateTime& sitting : sittings)
+            sitting = laterThan(r.dataRecepcao, 1);
         const auto boxes = std::min<qint64>(random_.between(4, 36), options_.boxCount - counts_.lotes);
         for (qint64 b = 0; b < boxes; ++b) {
             LoteEntrada l = lote(r, irp.sequencialProduto, ri);
             l.peso = static_cast<double>(random_.between(8000, 30000)) / 1000.0;
             l.idItemRecepcaoProduto = irp.idItemRecepcaoProduto;
-            // Without a slaughter date the label's print day stands in; boxes of one traced item are
-            // labelled over two days, so such an item shows once per day.
-            const int labelDay = ri.dataAbate ? 0 : static_cast<int>(random_.between(0, 1));
-            l.dataImpressa = std::min(at(r.dataRecepcao.date().addDays(labelDay), 6, 20), now_);
+            l.dataImpressa = sittings[static_cast<size_t>(random_.between(0, qint64(sittings.size()) - 1))];
             l.dataEtiqueta = l.dataImpressa;
             l.cancelado = random_.chance(2) ? 1 : 0;
             const auto state = random_.between(0, 99);
@@ -208,6 +225,7 @@ private:
     std::vector<Produto> produtos_;
     std::vector<Fornecedor> fornecedores_;
     DemoCounts counts_;
+    qint64 undatedPlace_ = 0;
 };
 
 } // namespace

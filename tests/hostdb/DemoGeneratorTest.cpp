@@ -1,4 +1,5 @@
 #include "DemoRowsCollector.h"
+#include "ExpectedBalance.h"
 
 #include "hostdb/DemoGenerator.h"
 
@@ -8,20 +9,22 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 using namespace hostdb;
+using hostdb::test::BalanceFilter;
 using hostdb::test::DemoRowsCollector;
 
 namespace {
 
 const QDate kToday(2026, 3, 16);
 
-DemoRowsCollector generate(std::uint64_t seed, qint64 boxes) {
+DemoRowsCollector generate(std::uint64_t seed, qint64 boxes, QDate today = kToday) {
     DemoRowsCollector rows;
     DemoOptions options;
     options.seed = seed;
     options.boxCount = boxes;
-    options.today = kToday;
+    options.today = today;
     generateDemoData(options, rows);
     return rows;
 }
@@ -169,4 +172,40 @@ TEST(DemoGenerator, CatalogHasAccentedNamesAnvisaCodesAndReadableLogos) {
     }
     EXPECT_TRUE(std::any_of(rows.empresas.begin(), rows.empresas.end(),
                             [](const Empresa& e) { return e.razaoSocial.contains(QStringLiteral("ã")); }));
+}
+
+TEST(DemoGenerator, NearlyEveryTracedItemCarriesASlaughterDate) {
+    const DemoOptions demo;
+    for (std::uint64_t seed : {demo.seed, std::uint64_t(2026)}) {
+        for (qint64 boxes : {qint64(3000), demo.boxCount}) {
+            const auto rows = generate(seed, boxes);
+            const auto dated = std::count_if(rows.rastreados.begin(), rows.rastreados.end(),
+                                             [](const RecepcaoItemRastreado& ri) { return ri.dataAbate.has_value(); });
+            const double share = double(dated) / double(rows.rastreados.size());
+            EXPECT_GE(share, 0.95) << "seed " << seed << ", " << boxes << " boxes";
+            EXPECT_LT(share, 1.0) << "seed " << seed << ", " << boxes << " boxes";
+        }
+    }
+}
+
+// The demo database as the scripts and the first start create it, read with the form's start values
+// (other seeds too, since the rows only move with the day taken as today): items without a slaughter
+// date show once per label print time, so they must stay few and their labels printed in few runs,
+// or they fill the report.
+TEST(DemoGenerator, DemoMonthsReportShowsNearlyEveryItemOnOneLine) {
+    const DemoOptions demo;
+    for (std::uint64_t seed : {demo.seed, std::uint64_t(2026), std::uint64_t(5)}) {
+        const auto rows = generate(seed, demo.boxCount);
+        const BalanceFilter month{1, kToday.addDays(-30), kToday, kToday, {}, {}, {}, {}};
+        const auto lines = hostdb::test::expectedBalance(rows, month);
+        std::map<std::pair<qint64, qint64>, int> linesPerItem; // product, traced item
+        for (const auto& line : lines)
+            ++linesPerItem[{line.codigoProduto, line.idRecepcaoItemRastreado}];
+        ASSERT_GT(linesPerItem.size(), 100u) << "seed " << seed;
+        EXPECT_LE(double(lines.size()) / double(linesPerItem.size()), 1.5) << "seed " << seed;
+        const auto most = std::max_element(linesPerItem.begin(), linesPerItem.end(),
+                                           [](const auto& a, const auto& b) { return a.second < b.second; });
+        EXPECT_GT(most->second, 1) << "the grouping by print time shows, seed " << seed;
+        EXPECT_LE(most->second, 3) << "item " << most->first.second << ", seed " << seed;
+    }
 }

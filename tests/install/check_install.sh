@@ -57,4 +57,16 @@ status=0
     > "$work/host.txt" 2>&1 || fail "installed host: $(cat "$work/host.txt")"
 grep -q "Wrote the R207 report to $work/report.pdf" "$work/host.txt" && [ -s "$work/report.pdf" ] ||
     fail "no report written: $(cat "$work/host.txt")"
+
+# A user with no configuration at all: the installed host makes the personal demo set-up, private to
+# the user, and then opens it without being told where it is.
+(
+    unset R207_PASSWORD R207_ROLE_PASSWORD R207_MODULE_CONFIG
+    export XDG_CONFIG_HOME=$work/home/config XDG_DATA_HOME=$work/home/data
+    "$root/$bindir/r207host" --create-demo > "$work/demo.txt" 2>&1 || fail "--create-demo: $(cat "$work/demo.txt")"
+    [ "$(stat -c %a "$XDG_CONFIG_HOME/r207/module.conf")" = 600 ] || fail "the module configuration is not private"
+    [ "$(stat -c %a "$XDG_DATA_HOME/r207")" = 700 ] || fail "the demo database's folder is not private"
+    cd "$work" && "$root/$bindir/r207host" --pdf first.pdf > "$work/first.txt" 2>&1 ||
+        fail "installed host on the new demo: $(cat "$work/first.txt")"
+)
 echo "installed tree checked"
