@@ -86,6 +86,17 @@ void RowStore::reset(int columnCount) {
     column_ = 0;
 }
 
+void RowStore::clear() {
+    if (blocks_.size() > 1)
+        blocks_.erase(blocks_.begin(), blocks_.end() - 1);
+    index_.clear();
+    rowCount_ = 0;
+    boxed_.clear();
+    used_ = blocks_.empty() ? nullptr : blocks_.back().get();
+    record_ = write_ = nullptr;
+    column_ = 0;
+}
+
 void RowStore::newBlock(qsizetype minimum) {
     const qsizetype previous = blocks_.empty() ? firstBlockBytes / 2 : end_ - blocks_.back().get();
     const qsizetype bytes = aligned(std::max(std::min(previous * 2, largestBlockBytes), minimum), cellBytes);
