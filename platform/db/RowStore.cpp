@@ -22,7 +22,8 @@ constexpr qsizetype cellBytes = sizeof(qint64);
 constexpr qsizetype firstBlockBytes = 4096;
 constexpr qsizetype largestBlockBytes = qsizetype(2) << 20;
 
-qsizetype aligned(qsizetype bytes, qsizetype alignment) { return (bytes + alignment - 1) / alignment * alignment; }
+// Alignments are powers of two: a mask, not a division, on the path every text value takes.
+qsizetype aligned(qsizetype bytes, qsizetype alignment) { return (bytes + alignment - 1) & ~(alignment - 1); }
 
 struct Span {
     std::uint32_t offset;
