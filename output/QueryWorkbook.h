@@ -1,7 +1,9 @@
 #pragma once
 // The rows of an open query as an xlsx workbook, in the two shapes the print form's exports give
 // it. Both walk the query from its first row, write the workbook row by row and put it in place
-// all at once (output/XlsxWorkbook.h); failures are thrown with the message the user reads.
+// all at once (output/XlsxWorkbook.h); failures are thrown with the message the user reads. They
+// walk once and never go back, so a forward-only query serves them as long as it has not moved
+// past its first row.
 
 #include <QString>
 

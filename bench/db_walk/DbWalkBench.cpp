@@ -1,7 +1,9 @@
 // Walks a 1,000,000-row join through the query layer (embedded driver, row store, fields) and the
 // same statement through the SQLite C API, in the same run and on the same file, and prints the
-// times and their ratio. The baseline is timed twice: building the Qt values a Qt program needs
-// (QString for text), and reading raw C values only.
+// times and their ratio. The layer walks twice: forward-only, as a printed report and an export
+// read their rows, and keeping every row for First and bookmarks, as a grid does. The baseline is
+// timed twice too: building the Qt values a Qt program needs (QString for text), and reading raw C
+// values only.
 #include "db/Database.h"
 #include "db/Query.h"
 #include "db/embedded/DatabaseAdmin.h"
@@ -53,8 +55,9 @@ void buildDatabase(const QString& path) {
 // Checksums keep the compiler from dropping the reads. The database is connected beforehand, as
 // the module's always is (it runs on the host's session): logging in checks a password hash,
 // which is no part of walking rows.
-double walkLayer() {
+double walkLayer(bool forwardOnly) {
     db::Query query;
+    query.setForwardOnly(forwardOnly);
     query.setDatabaseName(QStringLiteral("BENCH"));
     query.sql().add(statement);
     query.open();
@@ -122,20 +125,25 @@ int main(int argc, char* argv[]) {
                         QStringLiteral("PASSWORD=") + ownerPassword});
     database.open();
 
-    Walk layerWalk{walkLayer};
+    Walk forwardWalk{[] { return walkLayer(true); }};
+    Walk keepingWalk{[] { return walkLayer(false); }};
     Walk qtWalk{[&] { return walkSqlite(path, true); }};
     Walk rawWalk{[&] { return walkSqlite(path, false); }};
-    timeInTurns(5, {&layerWalk, &qtWalk, &rawWalk});
-    const double layer = layerWalk.best, baselineQt = qtWalk.best, baselineRaw = rawWalk.best;
+    timeInTurns(5, {&forwardWalk, &keepingWalk, &qtWalk, &rawWalk});
+    const double forward = forwardWalk.best, keeping = keepingWalk.best;
+    const double baselineQt = qtWalk.best, baselineRaw = rawWalk.best;
 
     QTextStream out(stdout);
     out << "rows: " << lotRows << " (join of lote with produto)\n";
-    out << "query layer, open and walk:          " << layer << " ms\n";
-    out << "SQLite C API, Qt values:             " << baselineQt << " ms\n";
-    out << "SQLite C API, raw values:            " << baselineRaw << " ms\n";
-    out << "ratio layer / C API with Qt values:  " << layer / baselineQt << " (goal at most 1.15)\n";
-    out << "ratio layer / C API raw:             " << layer / baselineRaw << '\n';
-    if (layerWalk.checksum != qtWalk.checksum)
-        out << "warning: checksums differ (" << layerWalk.checksum << " vs " << qtWalk.checksum << ")\n";
+    out << "query layer forward-only, open and walk: " << forward << " ms\n";
+    out << "query layer keeping rows, open and walk: " << keeping << " ms\n";
+    out << "SQLite C API, Qt values:                 " << baselineQt << " ms\n";
+    out << "SQLite C API, raw values:                " << baselineRaw << " ms\n";
+    out << "ratio forward-only / C API with Qt values: " << forward / baselineQt << " (goal at most 1.15)\n";
+    out << "ratio keeping rows / C API with Qt values: " << keeping / baselineQt << '\n';
+    out << "ratio forward-only / C API raw:            " << forward / baselineRaw << '\n';
+    for (const Walk* walk : {&forwardWalk, &keepingWalk})
+        if (walk->checksum != qtWalk.checksum)
+            out << "warning: checksums differ (" << walk->checksum << " vs " << qtWalk.checksum << ")\n";
     return 0;
 }

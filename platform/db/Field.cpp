@@ -98,7 +98,8 @@ QString floatText(double number) {
     return text;
 }
 
-QString displayTextOf(const StoredValue& value, FieldType type) {
+// A date column shows no time; a date-time column shows it unless it is midnight.
+QString displayTextOf(const StoredValue& value, bool dateColumn) {
     switch (value.kind) {
     case ValueKind::Null:
         return {};
@@ -107,7 +108,7 @@ QString displayTextOf(const StoredValue& value, FieldType type) {
     case ValueKind::Float:
         return floatText(value.number);
     case ValueKind::DateTime:
-        return type == FieldType::Date ? dateText(value.dateTime().date()) : dateTimeText(value.dateTime());
+        return dateColumn ? dateText(value.dateTime().date()) : dateTimeText(value.dateTime());
     case ValueKind::Utf8:
     case ValueKind::Utf16:
         return value.text();
@@ -174,7 +175,9 @@ QByteArray Field::asBytes() const {
 }
 
 QString Field::displayText() const {
-    return displayTextOf(query_->currentValue(index_), query_->columnType(index_));
+    // Only a date needs the column's type, and finding it checks the field a second time.
+    const StoredValue value = query_->currentValue(index_);
+    return displayTextOf(value, value.kind == ValueKind::DateTime && query_->columnType(index_) == FieldType::Date);
 }
 
 void Field::setValue(const QVariant& value) const {

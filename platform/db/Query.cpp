@@ -20,6 +20,13 @@ quint64 nextCursorSerial() {
 }
 
 [[noreturn]] void fail(const QString& message) { throw DatabaseError(message); }
+
+void refuseWhileOpen(bool active) {
+    if (active)
+        fail(QStringLiteral("Cannot perform this operation on an open dataset"));
+}
+
+[[noreturn]] void failGoingBack() { fail(QStringLiteral("Cannot go back in a forward-only dataset")); }
 } // namespace
 
 struct Query::Private {
@@ -29,6 +36,7 @@ struct Query::Private {
     SqlLines sql;
     Params params;
     bool cachedUpdates = false;
+    bool forwardOnly = false;
     std::function<void(Query&)> afterOpen;
     qint64 rowsAffected = 0;
 
@@ -43,8 +51,15 @@ struct Query::Private {
     std::vector<QString> captions;
     QHash<QString, int> indexByName;
     // Moving the cursor only changes row: values are read from the store when a field asks.
-    detail::RowStore rows;
+    // Rows are numbered from the first of the opening; the store begins at firstKept, which only
+    // a forward-only query moves on. Such a query fetches into spare, so that the row it stands
+    // on stays readable when no next row comes, and then swaps the two.
+    detail::RowStore stores[2];
+    detail::RowStore* rows = &stores[0];
+    detail::RowStore* spare = &stores[1];
+    int firstKept = 0;
     int row = -1;
+    const char* record = nullptr; // of row, for the fields, which read it on every row
     bool eof = true;
     // While editing, fields read the edited values, kept as one row of their own.
     bool editing = false;
@@ -70,6 +85,13 @@ struct Query::Private {
             prepared->bind(position, param->value());
         }
         return prepared;
+    }
+
+    int fetchedCount() const { return firstKept + rows->rowCount(); }
+
+    void standOn(int at) {
+        row = at;
+        record = at < 0 ? nullptr : rows->record(at - firstKept);
     }
 };
 
@@ -124,12 +146,14 @@ void Query::open() {
         if (!d->indexByName.contains(key))
             d->indexByName.insert(key, index);
     }
-    d->rows.reset(columnCount);
+    d->rows->reset(columnCount);
+    d->spare->reset(columnCount);
+    d->firstKept = 0;
     d->connection = std::move(connection);
     d->statement = std::move(statement);
     d->database = &database;
     d->cursor = nextCursorSerial();
-    d->row = -1;
+    d->standOn(-1);
     d->active = true;
     database.queryOpened(this);
     try {
@@ -147,15 +171,22 @@ void Query::open() {
 void Query::fetchNext() {
     if (!d->statement)
         return;
-    RowWriter writer(d->rows);
-    d->rows.beginRow();
+    detail::RowStore& into = d->forwardOnly ? *d->spare : *d->rows;
+    if (d->forwardOnly)
+        into.clear();
+    RowWriter writer(into);
+    into.beginRow();
     if (!d->statement->fetch(writer)) {
-        // Every row is in the store now; let the server release the cursor.
+        // Every row has been read now; let the server release the cursor.
         d->statement.reset();
         return;
     }
-    d->rows.finishRow();
-    d->row = d->rows.rowCount() - 1;
+    into.finishRow();
+    if (d->forwardOnly) {
+        d->firstKept = d->fetchedCount();
+        std::swap(d->rows, d->spare);
+    }
+    d->standOn(d->fetchedCount() - 1);
 }
 
 void Query::close() {
@@ -164,11 +195,13 @@ void Query::close() {
     leaveEditMode();
     d->statement.reset();
     d->connection.reset();
-    d->rows.reset(0);
+    d->rows->reset(0);
+    d->spare->reset(0);
+    d->firstKept = 0;
     d->columns.clear();
     d->captions.clear();
     d->indexByName.clear();
-    d->row = -1;
+    d->standOn(-1);
     d->eof = true;
     d->active = false;
     Database* database = d->database;
@@ -178,8 +211,7 @@ void Query::close() {
 }
 
 void Query::execSQL() {
-    if (d->active)
-        fail(QStringLiteral("Cannot perform this operation on an open dataset"));
+    refuseWhileOpen(d->active);
     Database& database = d->resolveDatabase();
     std::shared_ptr<DriverConnection> connection = database.connection();
     std::unique_ptr<DriverStatement> statement = d->prepareBound(*connection);
@@ -190,7 +222,7 @@ void Query::execSQL() {
 qint64 Query::rowsAffected() const { return d->rowsAffected; }
 
 bool Query::active() const { return d->active; }
-bool Query::isEmpty() const { return !d->active || d->rows.rowCount() == 0; }
+bool Query::isEmpty() const { return !d->active || d->fetchedCount() == 0; }
 bool Query::eof() const { return d->eof; }
 
 void Query::first() {
@@ -198,11 +230,13 @@ void Query::first() {
         fail(QStringLiteral("Cannot perform this operation on a closed dataset"));
     if (d->editing)
         post();
-    if (d->rows.rowCount() == 0) {
+    if (d->fetchedCount() == 0) {
         d->eof = true;
         return;
     }
-    d->row = 0;
+    if (d->firstKept > 0)
+        failGoingBack();
+    d->standOn(0);
     d->eof = false;
     emit moved();
 }
@@ -215,8 +249,8 @@ void Query::next() {
     if (d->eof)
         return;
     const int before = d->row;
-    if (d->row + 1 < d->rows.rowCount())
-        ++d->row;
+    if (d->row + 1 < d->fetchedCount())
+        d->standOn(d->row + 1);
     else
         fetchNext();
     if (d->row == before)
@@ -234,11 +268,13 @@ Bookmark Query::getBookmark() const {
 void Query::gotoBookmark(const Bookmark& bookmark) {
     if (bookmark.isNull())
         return;
-    if (!d->active || bookmark.cursor != d->cursor || bookmark.row >= d->rows.rowCount())
+    if (!d->active || bookmark.cursor != d->cursor || bookmark.row >= d->fetchedCount())
         fail(QStringLiteral("Invalid bookmark"));
+    if (bookmark.row < d->firstKept)
+        failGoingBack();
     if (d->editing)
         post();
-    d->row = bookmark.row;
+    d->standOn(bookmark.row);
     d->eof = false;
     emit moved();
 }
@@ -273,9 +309,9 @@ detail::StoredValue Query::currentValue(int index) const {
         checkField(index);
     if (d->editing)
         return d->editRow.value(0, index);
-    if (d->row < 0)
+    if (!d->record)
         return {};
-    return d->rows.value(d->row, index);
+    return d->rows->valueAt(d->record, index);
 }
 
 FieldType Query::columnType(int index) const {
@@ -301,10 +337,18 @@ void Query::setColumnCaption(int index, const QString& caption) {
 bool Query::cachedUpdates() const { return d->cachedUpdates; }
 
 void Query::setCachedUpdates(bool enabled) {
-    if (d->active)
-        fail(QStringLiteral("Cannot perform this operation on an open dataset"));
+    refuseWhileOpen(d->active);
     d->cachedUpdates = enabled;
 }
+
+bool Query::forwardOnly() const { return d->forwardOnly; }
+
+void Query::setForwardOnly(bool enabled) {
+    refuseWhileOpen(d->active);
+    d->forwardOnly = enabled;
+}
+
+int Query::keptRowCount() const { return d->rows->rowCount(); }
 
 bool Query::editing() const { return d->editing; }
 
@@ -317,7 +361,7 @@ void Query::edit() {
         fail(QStringLiteral("Cannot perform this operation on an empty dataset"));
     if (d->editing)
         return;
-    d->editValues = d->rows.read(d->row);
+    d->editValues = d->rows->read(d->row - d->firstKept);
     d->editRow.reset(fieldCount());
     d->editRow.append(d->editValues);
     d->editing = true;
@@ -339,7 +383,8 @@ void Query::setEditValue(int index, const QVariant& value) {
 void Query::post() {
     if (!d->editing)
         fail(QStringLiteral("Dataset not in edit or insert mode"));
-    d->rows.replace(d->row, d->editValues);
+    d->rows->replace(d->row - d->firstKept, d->editValues);
+    d->standOn(d->row);
     leaveEditMode();
     emit dataChanged();
 }

@@ -1,6 +1,9 @@
 #pragma once
 // A statement with named parameters on a database found by its alias. Rows come from the server
-// as the cursor moves; the rows already seen are kept so that First and bookmarks return to them.
+// as the cursor moves; the rows already seen are kept so that First and bookmarks return to them,
+// unless the query is forward-only: then it keeps only the row it stands on, so that a reader
+// that walks the rows once (a printed report, an export) costs the same memory for any number of
+// rows.
 //
 // SQL text: sql() is a list of lines; any edit closes the query and derives the parameters again
 // from the text, keeping the values of the names that remain. A parameter is a colon and a name
@@ -89,6 +92,14 @@ public:
     void edit();
     // Writes the edited values into the current row. Moving the cursor posts; closing discards.
     void post();
+
+    // A forward-only query keeps no row behind the cursor. First on the first row and a bookmark
+    // of the current row still work; going back to a row left behind fails with "Cannot go back
+    // in a forward-only dataset". Set it while the query is closed; it lasts for every opening.
+    bool forwardOnly() const;
+    void setForwardOnly(bool enabled);
+    // The fetched rows held in memory: all of them, or at most one when forward-only.
+    int keptRowCount() const;
 
     // Runs after every successful open().
     void setAfterOpen(std::function<void(Query&)> callback);

@@ -22,7 +22,8 @@ constexpr qsizetype cellBytes = sizeof(qint64);
 constexpr qsizetype firstBlockBytes = 4096;
 constexpr qsizetype largestBlockBytes = qsizetype(2) << 20;
 
-qsizetype aligned(qsizetype bytes, qsizetype alignment) { return (bytes + alignment - 1) / alignment * alignment; }
+// Alignments are powers of two: a mask, not a division, on the path every text value takes.
+qsizetype aligned(qsizetype bytes, qsizetype alignment) { return (bytes + alignment - 1) & ~(alignment - 1); }
 
 struct Span {
     std::uint32_t offset;
@@ -83,6 +84,17 @@ void RowStore::reset(int columnCount) {
     rowCount_ = 0;
     boxed_.clear();
     used_ = end_ = record_ = write_ = nullptr;
+    column_ = 0;
+}
+
+void RowStore::clear() {
+    if (blocks_.size() > 1)
+        blocks_.erase(blocks_.begin(), blocks_.end() - 1);
+    index_.clear();
+    rowCount_ = 0;
+    boxed_.clear();
+    used_ = blocks_.empty() ? nullptr : blocks_.back().get();
+    record_ = write_ = nullptr;
     column_ = 0;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The rows a query has fetched so far, kept compactly so that First and bookmarks can go back to
-// them without asking the server again. Private to the layer.
+// them without asking the server again (or, for a forward-only query, only the row it stands on).
+// Private to the layer.
 //
 // Each row is one record in large blocks that never move: a kind byte per value, an 8-byte cell
 // per value, then the row's text and blob bytes. Text stays as the driver sent it (UTF-8 from an
@@ -43,6 +44,9 @@ public:
 
     // Forgets every row, releases the memory and sets the width of the rows to come.
     void reset(int columnCount);
+    // Forgets every row but keeps the newest block, for a store that holds one row at a time and
+    // would otherwise give its memory back and ask for it again on every row.
+    void clear();
     int rowCount() const { return rowCount_; }
 
     // Writing a row: beginRow(), one put per column in order, finishRow(). A row that is begun
@@ -62,8 +66,13 @@ public:
     // Local edits: the row's new values go into a new record; the old one stays until reset.
     void replace(int row, const std::vector<QVariant>& values);
 
-    StoredValue value(int row, int column) const {
-        const char* record = index_[size_t(row) / indexSegmentRows][size_t(row) % indexSegmentRows];
+    StoredValue value(int row, int column) const { return valueAt(record(row), column); }
+    // A row's record stays where it is until the store is reset, cleared or written for that row
+    // again, so a reader may hold on to it and read its values without finding it each time.
+    const char* record(int row) const {
+        return index_[size_t(row) / indexSegmentRows][size_t(row) % indexSegmentRows];
+    }
+    StoredValue valueAt(const char* record, int column) const {
         StoredValue value;
         value.kind = ValueKind(record[column]);
         const char* cell = record + kindBytes_ + qsizetype(sizeof(qint64)) * column;

@@ -238,6 +238,10 @@ void TF_RRelatorioSaldoEstoqueV2::B_ImprimeClick(QObject* Sender) {
     validateDates();
     Relatorio = RB_Relatorio;
     stageLists();
+    // A print reads the rows once, front to back, so its query need not hold them all; the preview
+    // keeps them, for every print started from it walks them again.
+    Q_RelatorioSaldoProduzir->close();
+    Q_RelatorioSaldoProduzir->setForwardOnly(Sender == B_Imprime);
     openQuery();
     if (Sender == B_Imprime) {
         Relatorio->setAllowPrintToFile(true);

@@ -1,5 +1,6 @@
 // Query: parameters derived from the SQL lines, Open/Close/ExecSQL, the cursor, bookmarks,
-// cached updates, the after-open callback, data-source notifications and fetching on demand.
+// cached updates, the after-open callback, data-source notifications, fetching on demand and the
+// forward-only walk that holds no row behind it.
 #include "FetchCountingDriver.h"
 #include "ExpectError.h"
 #include "TestDatabase.h"
@@ -9,6 +10,7 @@
 
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -19,6 +21,24 @@ using testing_db::TestDatabase;
 using testing_db::expectError;
 
 namespace {
+
+// Rows of every text length, one larger than a whole block of the row store, and blobs with nulls.
+constexpr int textRows = 3000;
+constexpr int hugeTextRow = 1700;
+
+QString textOf(int n) {
+    const int length = n == hugeTextRow ? 3 * 1024 * 1024 : n % 97;
+    return QString(length, QChar(u'a' + n % 26)) + QStringLiteral("ção");
+}
+
+void expectTextRow(const Query& query, int n) {
+    ASSERT_EQ(query.field(0).asInteger(), n);
+    EXPECT_EQ(query.field(1).asString(), textOf(n)) << n;
+    EXPECT_EQ(query.field(2).isNull(), n % 3 == 0) << n;
+    if (n % 3 != 0) {
+        EXPECT_EQ(query.field(2).asBytes(), textOf(n).toUtf8()) << n;
+    }
+}
 
 QStringList columnValues(Query& query, int column) {
     QStringList values;
@@ -37,6 +57,21 @@ protected:
                    QStringLiteral("insert into produto values (2, 'Alcatra', 42.5)"),
                    QStringLiteral("insert into produto values (3, 'Fraldinha', null)")});
         fetched.rows = 0;
+    }
+
+    // Table texto (n, t, b): rows 1 to textRows as textOf gives them, b null on every third row.
+    void createTexts() {
+        const auto admin = test->admin();
+        admin->runStatements({QStringLiteral("create table texto (n number(10), t clob, b blob)")});
+        admin->begin();
+        const auto insert = admin->prepare(QStringLiteral("insert into texto values (:n, :t, :b)"));
+        for (int n = 1; n <= textRows; ++n) {
+            insert->bind(0, QVariant(qlonglong(n)));
+            insert->bind(1, QVariant(textOf(n)));
+            insert->bind(2, n % 3 == 0 ? QVariant() : QVariant(textOf(n).toUtf8()));
+            insert->execute();
+        }
+        admin->commit();
     }
 
     testing_db::FetchCounter fetched;
@@ -224,58 +259,91 @@ TEST_F(QueryTest, RowsAreFetchedAsTheCursorMovesAndKeptForFirst) {
 // Rows are kept in blocks of growing size; texts of every length, one larger than a whole block,
 // and edits that lengthen a row must read back exactly, whichever way the cursor returns.
 TEST_F(QueryTest, KeptRowsReadBackExactlyAfterWalkingBookmarksAndEdits) {
-    constexpr int rowCount = 3000;
-    constexpr int hugeRow = 1700;
-    const auto textOf = [](int n) {
-        const int length = n == hugeRow ? 3 * 1024 * 1024 : n % 97;
-        return QString(length, QChar(u'a' + n % 26)) + QStringLiteral("ção");
-    };
-    {
-        const auto admin = test->admin();
-        admin->runStatements({QStringLiteral("create table texto (n number(10), t clob, b blob)")});
-        admin->begin();
-        const auto insert = admin->prepare(QStringLiteral("insert into texto values (:n, :t, :b)"));
-        for (int n = 1; n <= rowCount; ++n) {
-            insert->bind(0, QVariant(qlonglong(n)));
-            insert->bind(1, QVariant(textOf(n)));
-            insert->bind(2, n % 3 == 0 ? QVariant() : QVariant(textOf(n).toUtf8()));
-            insert->execute();
-        }
-        admin->commit();
-    }
+    createTexts();
     auto query = test->query(QStringLiteral("select n, t, b from texto order by n"));
     query->setCachedUpdates(true);
     query->open();
     std::map<int, db::Bookmark> marks;
-    const auto expectRow = [&](int n) {
-        ASSERT_EQ(query->field(0).asInteger(), n);
-        EXPECT_EQ(query->field(1).asString(), textOf(n)) << n;
-        EXPECT_EQ(query->field(2).isNull(), n % 3 == 0) << n;
-        if (n % 3 != 0) {
-            EXPECT_EQ(query->field(2).asBytes(), textOf(n).toUtf8()) << n;
-        }
-    };
     for (int n = 1; !query->eof(); query->next(), ++n) {
-        expectRow(n);
-        if (n == 2 || n == 600 || n == hugeRow || n == hugeRow + 1 || n == rowCount)
+        expectTextRow(*query, n);
+        if (n == 2 || n == 600 || n == hugeTextRow || n == hugeTextRow + 1 || n == textRows)
             marks[n] = query->getBookmark();
     }
-    EXPECT_EQ(fetched.rows, rowCount);
+    EXPECT_EQ(fetched.rows, textRows);
     for (const auto& [n, mark] : marks) {
         query->gotoBookmark(mark);
-        expectRow(n);
+        expectTextRow(*query, n);
     }
 
     query->gotoBookmark(marks[2]);
     query->edit();
-    query->field(1).setAsString(textOf(hugeRow));
+    query->field(1).setAsString(textOf(hugeTextRow));
     query->post();
     query->first();
     query->next();
-    EXPECT_EQ(query->field(1).asString(), textOf(hugeRow));
+    EXPECT_EQ(query->field(1).asString(), textOf(hugeTextRow));
     query->next();
-    expectRow(3);
-    EXPECT_EQ(fetched.rows, rowCount) << "going back asks the server for nothing";
+    expectTextRow(*query, 3);
+    EXPECT_EQ(fetched.rows, textRows) << "going back asks the server for nothing";
+}
+
+// The rows held are counted, not timed: a forward-only walk holds the row it stands on whatever
+// the length of the walk, and reads every value as exactly as a walk that keeps them all.
+TEST_F(QueryTest, AForwardOnlyWalkHoldsOnlyTheRowItStandsOn) {
+    createTexts();
+    for (const bool forwardOnly : {true, false}) {
+        SCOPED_TRACE(forwardOnly ? "forward-only" : "keeping rows");
+        auto query = test->query(QStringLiteral("select n, t, b from texto order by n"));
+        query->setForwardOnly(forwardOnly);
+        query->open();
+        int walked = 0;
+        int mostHeld = 0;
+        for (; !query->eof(); query->next()) {
+            expectTextRow(*query, ++walked);
+            mostHeld = std::max(mostHeld, query->keptRowCount());
+        }
+        EXPECT_EQ(walked, textRows);
+        EXPECT_EQ(mostHeld, forwardOnly ? 1 : textRows);
+        expectTextRow(*query, textRows); // past the end the fields stay on the last row
+        EXPECT_FALSE(query->isEmpty());
+    }
+}
+
+TEST_F(QueryTest, AForwardOnlyQueryRefusesEveryWayBackWithOneMessage) {
+    const QString goingBack = QStringLiteral("Cannot go back in a forward-only dataset");
+    auto query = test->query(QStringLiteral("select codigo, nome from produto order by codigo"));
+    query->setForwardOnly(true);
+    EXPECT_TRUE(query->forwardOnly());
+    query->open();
+    query->first(); // nothing is behind the first row yet
+    const db::Bookmark first = query->getBookmark();
+    query->next();
+    const db::Bookmark second = query->getBookmark();
+    query->gotoBookmark(second); // where it stands is no way back
+    EXPECT_EQ(query->field(1).asString(), QStringLiteral("Alcatra"));
+
+    expectError([&] { query->first(); }, goingBack);
+    expectError([&] { query->gotoBookmark(first); }, goingBack);
+    EXPECT_EQ(query->field(1).asString(), QStringLiteral("Alcatra")) << "a refused move leaves the cursor";
+    query->next();
+    query->next();
+    EXPECT_TRUE(query->eof());
+    expectError([&] { query->first(); }, goingBack);
+    EXPECT_EQ(fetched.rows, 3) << "no row was fetched twice";
+    expectError([&] { query->setForwardOnly(false); },
+                QStringLiteral("Cannot perform this operation on an open dataset"));
+
+    query->close();
+    query->open(); // the mode lasts, and a new opening starts again from the first row
+    EXPECT_TRUE(query->forwardOnly());
+    EXPECT_EQ(query->field(1).asString(), QStringLiteral("Picanha"));
+
+    auto empty = test->query(QStringLiteral("select codigo from produto where codigo < 0"));
+    empty->setForwardOnly(true);
+    empty->open();
+    empty->first();
+    EXPECT_TRUE(empty->eof());
+    EXPECT_TRUE(empty->isEmpty());
 }
 
 TEST_F(QueryTest, CachedUpdatesChangeFetchedRowsLocallyOnly) {

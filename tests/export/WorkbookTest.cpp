@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <functional>
+
 namespace {
 
 using WorkbookRules = ExportFixture;
@@ -113,6 +115,38 @@ TEST_F(WorkbookRules, AutomationExportTakesTheFirstColumnsAndNothingWithoutRows)
     const xlsx::Workbook empty = xlsx::read(path("none.xlsx"));
     ASSERT_EQ(empty.sheets.size(), 1u);
     EXPECT_TRUE(empty.sheets[0].cells.isEmpty());
+}
+
+// An export reads its rows once, front to back: from a query that holds none behind its cursor
+// both shapes write exactly the cells they write from one that keeps them all.
+TEST_F(WorkbookRules, BothExportsWriteTheSameCellsFromAForwardOnlyQuery) {
+    const std::function<void(db::Query&, const QString&)> exports[] = {
+        [](db::Query& query, const QString& file) { writeQueryWorkbook(query, file); },
+        [](db::Query& query, const QString& file) { writeAutomationWorkbook(query, file, 0); },
+    };
+    for (const auto& write : exports) {
+        auto kept = rows();
+        write(*kept, path("kept.xlsx"));
+        auto once = sample.query(kept->sql().text());
+        once->setForwardOnly(true);
+        once->open();
+        write(*once, path("once.xlsx"));
+        EXPECT_EQ(once->keptRowCount(), 1);
+
+        const xlsx::Workbook expected = xlsx::read(path("kept.xlsx"));
+        const xlsx::Workbook written = xlsx::read(path("once.xlsx"));
+        ASSERT_EQ(written.sheets.size(), expected.sheets.size());
+        const xlsx::Sheet& want = expected.sheets[0];
+        const xlsx::Sheet& got = written.sheets[0];
+        ASSERT_EQ(got.cells.keys(), want.cells.keys());
+        for (const QString& ref : want.cells.keys()) {
+            EXPECT_EQ(got.cells[ref].number, want.cells[ref].number) << ref.toStdString();
+            EXPECT_EQ(got.cells[ref].value, want.cells[ref].value) << ref.toStdString();
+            EXPECT_EQ(got.cells[ref].text, want.cells[ref].text) << ref.toStdString();
+            EXPECT_EQ(got.cells[ref].format, want.cells[ref].format) << ref.toStdString();
+        }
+        EXPECT_EQ(got.widths, want.widths);
+    }
 }
 
 // The workbook replaces an earlier file only once complete; a failed write leaves no trace.

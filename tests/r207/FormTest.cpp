@@ -83,6 +83,22 @@ protected:
         form.B_Visualiza->click();
     }
 
+    // Runs the print from its button and answers the print dialog with a PDF file; says whether
+    // the dialog offered printing to a file.
+    bool printTo(const QString& path) {
+        bool offeredFile = false;
+        responder.onNextDialog([&](QDialog& dialog) {
+            auto& printDialog = dynamic_cast<QPrintDialog&>(dialog);
+            offeredFile = printDialog.testOption(QAbstractPrintDialog::PrintToFile);
+            printDialog.printer()->setOutputFormat(QPrinter::PdfFormat);
+            printDialog.printer()->setOutputFileName(path);
+            dialog.setResult(QDialog::Accepted);
+            dialog.hide();
+        });
+        form.B_Imprime->click();
+        return offeredFile;
+    }
+
     static qint64 someProduct(int index) {
         std::vector<qint64> codes;
         for (const auto& produto : rows_->produtos)
@@ -476,17 +492,7 @@ TEST_F(FormTest, PrintGoesThroughThePrintDialogOfferingAFile) {
     ASSERT_FALSE(rows.empty());
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("r207.pdf"));
-    bool offeredFile = false;
-    responder.onNextDialog([&](QDialog& dialog) {
-        auto& printDialog = dynamic_cast<QPrintDialog&>(dialog);
-        offeredFile = printDialog.testOption(QAbstractPrintDialog::PrintToFile);
-        printDialog.printer()->setOutputFormat(QPrinter::PdfFormat);
-        printDialog.printer()->setOutputFileName(path);
-        dialog.setResult(QDialog::Accepted);
-        dialog.hide();
-    });
-    form.B_Imprime->click();
-    EXPECT_TRUE(offeredFile);
+    EXPECT_TRUE(printTo(path));
     EXPECT_EQ(form.RB_Relatorio->deviceType(), QStringLiteral("Printer"));
     EXPECT_TRUE(responder.messages().empty()) << messageTexts(responder).join('|').toStdString();
 
@@ -507,6 +513,38 @@ TEST_F(FormTest, PrintGoesThroughThePrintDialogOfferingAFile) {
           QStringLiteral("TOTAL"), report::formatNumber(recebido, QStringLiteral("#,##0.000")),
           QString::fromUtf8("Usuário: SUPERVISOR")})
         EXPECT_TRUE(text.contains(expectedText)) << expectedText.toStdString();
+}
+
+// The print reads its rows once, so its query holds none behind the one it stands on; the preview,
+// from which the user may print again, keeps them all. Both lay out the same lines.
+TEST_F(FormTest, PrintHoldsOneRowAtATimeAndLaysOutWhatThePreviewShows) {
+    form.ckbIncluirSubtotalProduto->setChecked(true);
+    const db::Query& query = *form.Q_RelatorioSaldoProduzir;
+    std::vector<r207test::PrintedRow> previewed;
+    int previewRowsHeld = 0;
+    view([&](TF_Preview&) {
+        previewed = r207test::readRows(form.RB_Relatorio->pages());
+        previewRowsHeld = query.keptRowCount();
+    });
+    EXPECT_FALSE(query.forwardOnly());
+    ASSERT_GT(previewRowsHeld, 1) << "too few rows to tell holding one from holding all";
+
+    QTemporaryDir dir;
+    printTo(dir.filePath(QStringLiteral("r207.pdf")));
+    EXPECT_TRUE(query.forwardOnly());
+    EXPECT_EQ(query.keptRowCount(), 1);
+    const std::vector<r207test::PrintedRow> printed = r207test::readRows(form.RB_Relatorio->pages());
+    ASSERT_EQ(printed.size(), previewed.size());
+    for (std::size_t i = 0; i < printed.size(); ++i) {
+        EXPECT_EQ(printed[i].kind, previewed[i].kind) << i;
+        EXPECT_EQ(printed[i].page, previewed[i].page) << i;
+        EXPECT_NEAR(printed[i].top, previewed[i].top, r207test::positionTolerance) << i;
+        EXPECT_EQ(printed[i].texts, previewed[i].texts) << i;
+    }
+
+    view();
+    EXPECT_FALSE(query.forwardOnly()) << "the preview after a print keeps its rows again";
+    EXPECT_EQ(query.keptRowCount(), previewRowsHeld);
 }
 
 TEST_F(FormTest, ProductLookupAppendsTheChosenCodes) {

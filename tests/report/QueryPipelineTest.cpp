@@ -3,6 +3,7 @@
 #include "report/TextElements.h"
 
 #include "db/DataSource.h"
+#include "db/DatabaseError.h"
 #include "db/Query.h"
 #include "support/SampleDatabase.h"
 
@@ -44,6 +45,23 @@ TEST(QueryPipeline, WalksTheOpenQueryFromItsFirstRow)
     r.report.generate();
     EXPECT_EQ(r.texts(), QStringList({"Alcatra", "Picanha", "Maminha", "Fraldinha", "Cupim", "1436.89"}));
     EXPECT_TRUE(r.query->active());
+}
+
+// A report reads its rows once, front to back: a query that holds none behind its cursor gives
+// the same pages, and a second walk over it is refused by the query rather than printing nothing.
+TEST(QueryPipeline, AForwardOnlyQueryGivesTheSamePagesOnce)
+{
+    ItemsReport r;
+    r.query->open();
+    r.report.generate();
+    const QStringList kept = r.texts();
+    r.query->close();
+    r.query->setForwardOnly(true);
+    r.query->open();
+    r.report.generate();
+    EXPECT_EQ(r.texts(), kept);
+    EXPECT_EQ(r.query->keptRowCount(), 1);
+    EXPECT_THROW(r.report.generate(), db::DatabaseError);
 }
 
 TEST(QueryPipeline, AQueryTheCallerDidNotOpenIsAnError)

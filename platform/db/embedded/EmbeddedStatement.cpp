@@ -234,13 +234,15 @@ struct VariantSink {
 } // namespace
 
 // One conversion from SQLite's value to the column's type, shared by value() and fetch(). Sessions
-// open without SQLite's per-call mutex, so these accessors cost no locking.
+// open without SQLite's per-call mutex, so these accessors cost no locking. The column is taken
+// once as a value and read with the value functions: each column function pays SQLite's
+// statement checks again, which on a walk of many rows was a good part of the driver's time.
 template <typename Sink> void EmbeddedStatement::readColumn(int index, Sink& sink) const {
-    sqlite3_stmt* v = m_cursor;
+    sqlite3_value* v = sqlite3_column_value(m_cursor, index);
     const FieldType type = m_columns[index].type;
-    switch (sqlite3_column_type(v, index)) {
+    switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER: {
-        const qint64 i = sqlite3_column_int64(v, index);
+        const qint64 i = sqlite3_value_int64(v);
         if (type == FieldType::Float)
             sink.number(double(i));
         else if (type == FieldType::String)
@@ -250,7 +252,7 @@ template <typename Sink> void EmbeddedStatement::readColumn(int index, Sink& sin
         return;
     }
     case SQLITE_FLOAT: {
-        const double d = sqlite3_column_double(v, index);
+        const double d = sqlite3_value_double(v);
         if (type == FieldType::Integer)
             sink.integer(std::llround(d));
         else if (type == FieldType::String)
@@ -260,8 +262,8 @@ template <typename Sink> void EmbeddedStatement::readColumn(int index, Sink& sin
         return;
     }
     case SQLITE_TEXT: {
-        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(v, index));
-        const int size = sqlite3_column_bytes(v, index);
+        const char* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        const int size = sqlite3_value_bytes(v);
         QDate date;
         int secondOfDay = 0;
         if (size == 0)
@@ -274,7 +276,7 @@ template <typename Sink> void EmbeddedStatement::readColumn(int index, Sink& sin
         return;
     }
     case SQLITE_BLOB:
-        sink.bytes(static_cast<const char*>(sqlite3_column_blob(v, index)), sqlite3_column_bytes(v, index));
+        sink.bytes(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
         return;
     default:
         sink.null();
