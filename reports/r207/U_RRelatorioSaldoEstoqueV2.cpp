@@ -97,6 +97,8 @@ TF_RRelatorioSaldoEstoqueV2::TF_RRelatorioSaldoEstoqueV2(QWidget* owner)
 
     layout_ = std::make_unique<BalanceReport>(DS_RelatorioEmbarque);
     RB_Relatorio = &layout_->RB_Relatorio;
+    // The report's own name for its files; the printer queue keeps the layout's document name.
+    RB_Relatorio->setTitle(caption);
     ppDBPipeline1 = &layout_->ppDBPipeline1;
     RB_Relatorio->setBeforePrint([this] { RB_RelatorioBeforePrint(); });
     layout_->ppGroupFooterBand2->setBeforePrint([this] { ppGroupFooterBand2BeforePrint(); });
@@ -132,6 +134,7 @@ void TF_RRelatorioSaldoEstoqueV2::buildControls() {
 
     memoProduto = control<QPlainTextEdit>(QStringLiteral("memoProduto"), this, {107, 135, 71, 58});
     memoProduto->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memoProduto->setWordWrapMode(QTextOption::WrapAnywhere);
     memoProduto->setTabChangesFocus(true);
     labelFor(memoProduto, QStringLiteral("Produto"), this);
     btnProduto = control<QToolButton>(QStringLiteral("btnProduto"), this, {180, 135, 21, 21});
@@ -141,6 +144,7 @@ void TF_RRelatorioSaldoEstoqueV2::buildControls() {
 
     MemoSIF = control<QPlainTextEdit>(QStringLiteral("MemoSIF"), this, {107, 197, 71, 58});
     MemoSIF->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    MemoSIF->setWordWrapMode(QTextOption::WrapAnywhere);
     MemoSIF->setTabChangesFocus(true);
     labelFor(MemoSIF, QStringLiteral("SIF"), this);
 
