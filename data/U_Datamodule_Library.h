@@ -9,6 +9,10 @@
 class GridLocalizer;
 class LanguageDispatcher;
 
+namespace ui {
+class QtTranslations;
+}
+
 namespace db {
 class Database;
 }
@@ -34,7 +38,13 @@ public:
     // through the exception handler in force and leaves the localizer inactive.
     void loadGridTranslations(const QString& folder);
 
+    // Qt's own texts (print and file dialogs, key names) follow the dispatcher's language.
+    ui::QtTranslations* qtTranslations() const { return qtTranslations_; }
+
 private:
+    void followLanguage(int language);
+
+    ui::QtTranslations* qtTranslations_;
     QString roleName_;
     QString rolePassword_;
 };
