@@ -9,7 +9,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libsqlite3-dev libssl-dev libxlsxwriter-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    fonts-liberation poppler-utils libpoppler-cpp-dev
+    fonts-liberation poppler-utils libpoppler-cpp-dev qt6-translations-l10n
     xvfb xauth
 )
 
