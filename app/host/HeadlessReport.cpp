@@ -64,11 +64,11 @@ QString typedLines(const char* option, const QStringList& values) {
             std::find_if(value.begin(), value.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
         if (control != value.end())
             throw std::runtime_error(
-                QStringLiteral("--%1 value %2 holds the control character U+%3 at character %4; the report's "
+                QStringLiteral("--%1 value %2 holds the control character %3 at character %4; the report's "
                                "boxes take only what a keyboard types")
                     .arg(QLatin1String(option))
                     .arg(line + 1)
-                    .arg(QString::number(control->unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')))
+                    .arg(characterCode(*control))
                     .arg(control - value.begin() + 1)
                     .toStdString());
     }
