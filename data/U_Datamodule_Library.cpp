@@ -94,8 +94,7 @@ TDataModule_Library::~TDataModule_Library()
 
 void TDataModule_Library::followLanguage(int language)
 {
-    // The dispatcher's languages in order; Qt's built-in texts are the English ones. Without Qt's
-    // translations installed the dialogs stay English, as they are on any such workstation.
+    // The dispatcher's languages in order; Qt's built-in texts are the English ones.
     static const QStringList qtLocales{QStringLiteral("pt_BR"), QStringLiteral("es"), QString()};
     qtTranslations_->setLanguage(qtLocales.value(language - 1));
 }

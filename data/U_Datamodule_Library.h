@@ -38,10 +38,8 @@ public:
     // through the exception handler in force and leaves the localizer inactive.
     void loadGridTranslations(const QString& folder);
 
-    // Qt's own texts (print and file dialogs, key names) follow the dispatcher's language.
-    ui::QtTranslations* qtTranslations() const { return qtTranslations_; }
-
 private:
+    // Qt's own texts (print and file dialogs, key names) follow the dispatcher's language.
     void followLanguage(int language);
 
     ui::QtTranslations* qtTranslations_;

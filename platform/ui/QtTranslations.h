@@ -18,12 +18,10 @@ public:
     explicit QtTranslations(QObject* owner = nullptr);
     ~QtTranslations() override;
 
-    // A locale name such as "pt_BR" or "es"; an empty name is Qt's built-in English. Returns false,
-    // and Qt speaks English, when no translation of that language is installed: Qt's texts are
-    // then as they are without translations, which is no reason to stop a window.
-    bool setLanguage(const QString& localeName);
-    // The language loaded; empty for English.
-    QString language() const { return language_; }
+    // A locale name such as "pt_BR" or "es"; an empty name is Qt's built-in English. Without an
+    // installed translation of that language Qt speaks English, as it does on any workstation
+    // without translations, which is no reason to stop a window.
+    void setLanguage(const QString& localeName);
 
 private:
     std::unique_ptr<QTranslator> translator_;
