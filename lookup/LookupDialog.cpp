@@ -110,8 +110,9 @@ LookupDialog::LookupDialog(QWidget* owner, const Design& design)
     }
     // The search control's Enter: the search box alone in a strip search, the whole panel otherwise.
     PopupMenu2 = named(new InnerPopupMenu(strip ? static_cast<QWidget*>(Word_Search) : Panel1), "PopupMenu2");
-    Localizar1 = PopupMenu2->addInnerItem(
-        QStringLiteral("Localizar1"), strip ? QStringLiteral("Localizar") : QStringLiteral("&Localizar"), ui::enterKeys());
+    Localizar1 =
+        PopupMenu2->addInnerItem(QStringLiteral("Localizar1"),
+                                 strip ? QStringLiteral("Localizar") : QStringLiteral("&Localizar"), ui::enterKeys());
 
     WorkLayout()->addWidget(Panel1);
     WorkLayout()->addWidget(DBGrid1, 1);

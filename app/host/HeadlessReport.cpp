@@ -88,8 +88,7 @@ void fill(QWidget& form, const HeadlessReportRun& run) {
     if (!input.tipoCertificado.isEmpty())
         typed::pick(control(form, "cmbTipoCertificad"), input.tipoCertificado);
     if (!input.numeroCertificado.isEmpty())
-        typed::replaceText(control(form, "Edt_NumeroCertificado"),
-                           typedLines("doc-number", {input.numeroCertificado}));
+        typed::replaceText(control(form, "Edt_NumeroCertificado"), typedLines("doc-number", {input.numeroCertificado}));
     typed::setChecked(control(form, "ckbIncluirSubtotalProduto"), input.incluirSubtotal);
 }
 

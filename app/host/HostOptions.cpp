@@ -43,7 +43,8 @@ std::optional<QDate> date(const QCommandLineParser& parser, const QString& optio
 } // namespace
 
 QString characterCode(QChar character) {
-    return QStringLiteral("U+") + QString::number(character.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+    return QStringLiteral("U+") +
+           QString::number(character.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'));
 }
 
 bool ReportInput::isEmpty() const {

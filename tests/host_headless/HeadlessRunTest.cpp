@@ -67,7 +67,8 @@ protected:
             arguments;
         host.start(QStringLiteral(R207_HOST_PROGRAM), arguments);
         if (!host.waitForFinished(timeoutMs)) {
-            ADD_FAILURE() << "still running after " << timeoutMs << " ms: " << arguments.join(' ').left(200).toStdString();
+            ADD_FAILURE() << "still running after " << timeoutMs
+                          << " ms: " << arguments.join(' ').left(200).toStdString();
             host.kill();
             host.waitForFinished();
         }
@@ -270,15 +271,23 @@ TEST_F(HeadlessRun, OddInputEndsQuicklyWithTheReportOrAReason) {
         QStringList messages;
     };
     const Case cases[] = {
-        {"a 100,000-digit SIF line", {QStringLiteral("--sif"), longNumber}, 1,
+        {"a 100,000-digit SIF line",
+         {QStringLiteral("--sif"), longNumber},
+         1,
          {QStringLiteral("Campo Inválido: ") + longNumber, noData}},
-        {"a product written after 100,000 zeros", {QStringLiteral("--product"), QString(100000, QLatin1Char('0')) + product},
-         0, {}},
+        {"a product written after 100,000 zeros",
+         {QStringLiteral("--product"), QString(100000, QLatin1Char('0')) + product},
+         0,
+         {}},
         {"2,000 product lines", manyLines, 0, {}},
         {"a 100,000-character document number", {QStringLiteral("--doc-number"), longNumber}, 1, {noData}},
-        {"an escape sequence", {QStringLiteral("--product"), product, QStringLiteral("--sif"), QStringLiteral("1\x1b[2J")},
-         1, {refused("sif", 2, "001B")}},
-        {"a line break inside one line", {QStringLiteral("--product"), product + QLatin1Char('\n') + product}, 1,
+        {"an escape sequence",
+         {QStringLiteral("--product"), product, QStringLiteral("--sif"), QStringLiteral("1\x1b[2J")},
+         1,
+         {refused("sif", 2, "001B")}},
+        {"a line break inside one line",
+         {QStringLiteral("--product"), product + QLatin1Char('\n') + product},
+         1,
          {refused("product", int(product.size()) + 1, "000A")}},
     };
     for (const Case& c : cases) {
@@ -308,8 +317,8 @@ TEST_F(HeadlessRun, PortugueseReasonsReachStandardErrorAsWritten) {
         ASSERT_TRUE(config.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
         const HostRun run = runHost({});
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_TRUE(run.errorLines.contains(
-            refusal("o arquivo guarda senhas e só pode ser acessível ao seu dono (chmod 600)")))
+        EXPECT_TRUE(
+            run.errorLines.contains(refusal("o arquivo guarda senhas e só pode ser acessível ao seu dono (chmod 600)")))
             << run.errorLines.join('\n').toStdString();
         ASSERT_TRUE(config.remove());
     }
