@@ -1,6 +1,7 @@
 # The Debian package, built with "cpack -G DEB" from the release build. Its Depends line comes from
 # the shared libraries the installed programs and module actually link (dpkg-shlibdeps), plus the
-# font the report is drawn with.
+# font the report is drawn with and Qt's translations, which put Qt's own dialogs and key names in
+# the module's language.
 set(R207_PACKAGE_MAINTAINER "R207 maintainers <r207@localhost>"
     CACHE STRING "Maintainer field of the Debian package")
 
@@ -21,5 +22,5 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The project's own libraries are private: dpkg-shlibdeps finds them in the package, not in a
 # package of the system.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/${R207_INSTALL_LIBDIR})
-set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-liberation)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, qt6-translations-l10n")
 include(CPack)

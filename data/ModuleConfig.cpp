@@ -22,9 +22,11 @@ const Setting settings[] = {
     {"role_password", "R207_ROLE_PASSWORD", &ModuleConfig::rolePassword},
 };
 
+// The reasons are Portuguese, written in UTF-8 like every text of the code.
 [[noreturn]] void refuse(const QString& path, const char* reason)
 {
-    throw ModuleConfigError(QStringLiteral("Configuração do módulo %1: %2").arg(path, QLatin1String(reason)).toStdString());
+    throw ModuleConfigError(
+        QStringLiteral("Configuração do módulo %1: %2").arg(path, QString::fromUtf8(reason)).toStdString());
 }
 
 void readFile(const QString& path, ModuleConfig& config)

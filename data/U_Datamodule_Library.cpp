@@ -9,6 +9,7 @@
 #include "db/FormatSettings.h"
 #include "db/Query.h"
 #include "ui/Guard.h"
+#include "ui/QtTranslations.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -68,6 +69,7 @@ TDataModule_Library::TDataModule_Library(QObject* owner)
     , siLangDispatcher_Main(new LanguageDispatcher(
           {QStringLiteral("Portuguese"), QStringLiteral("Spanish"), QStringLiteral("English")}, this))
     , cxLocalizer(new GridLocalizer(this))
+    , qtTranslations_(new ui::QtTranslations(this))
 {
     setObjectName(QStringLiteral("DataModule_Library"));
     Database1->setObjectName(QStringLiteral("Database1"));
@@ -77,6 +79,9 @@ TDataModule_Library::TDataModule_Library(QObject* owner)
     Database1->setDriverName(QStringLiteral("ORACLE"));
     Database1->setSessionName(QStringLiteral("Default"));
     Database1->setAfterConnect([this](db::Database& sender) { Database1AfterConnect(sender); });
+    connect(siLangDispatcher_Main, &LanguageDispatcher::activeLanguageChanged, this,
+            &TDataModule_Library::followLanguage);
+    followLanguage(siLangDispatcher_Main->activeLanguage());
     DataModuleCreate();
 }
 
@@ -85,6 +90,13 @@ TDataModule_Library::~TDataModule_Library()
     // Freed without LibExit (the library unloaded early): nobody may reach the dead module.
     if (DataModule_Library == this)
         DataModule_Library = nullptr;
+}
+
+void TDataModule_Library::followLanguage(int language)
+{
+    // The dispatcher's languages in order; Qt's built-in texts are the English ones.
+    static const QStringList qtLocales{QStringLiteral("pt_BR"), QStringLiteral("es"), QString()};
+    qtTranslations_->setLanguage(qtLocales.value(language - 1));
 }
 
 void TDataModule_Library::DataModuleCreate()

@@ -9,6 +9,10 @@
 class GridLocalizer;
 class LanguageDispatcher;
 
+namespace ui {
+class QtTranslations;
+}
+
 namespace db {
 class Database;
 }
@@ -35,6 +39,10 @@ public:
     void loadGridTranslations(const QString& folder);
 
 private:
+    // Qt's own texts (print and file dialogs, key names) follow the dispatcher's language.
+    void followLanguage(int language);
+
+    ui::QtTranslations* qtTranslations_;
     QString roleName_;
     QString rolePassword_;
 };

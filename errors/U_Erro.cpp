@@ -74,7 +74,7 @@ TF_Erro::TF_Erro(QWidget* owner)
       PopupMenu1(new ui::PopupMenu(Memo1)),
       Copiarinformaestcnicas1(PopupMenu1->addItem(QStringLiteral("Copiarinformaestcnicas1"),
                                                   QStringLiteral("Copiar informações técnicas"))),
-      Fechar1(PopupMenu1->addItem(QStringLiteral("Fechar1"), QStringLiteral("Fechar"), Qt::Key_Return)) {
+      Fechar1(PopupMenu1->addItem(QStringLiteral("Fechar1"), QStringLiteral("Fechar"))) {
     setObjectName(QStringLiteral("F_Erro"));
     setWindowTitle(QStringLiteral("Mensagem"));
     setFixedSize(479, 208);
@@ -102,7 +102,7 @@ TF_Erro::TF_Erro(QWidget* owner)
     Memo1->setPalette(text);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     // Enter on either key of the keyboard closes the dialog while the message has the focus.
-    Fechar1->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    Fechar1->setShortcuts(ui::enterKeys());
 
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setFixedSize(100, 25);

@@ -24,13 +24,6 @@
 
 TF_PesquisaGlobal* F_PesquisaGlobal = nullptr;
 
-namespace {
-
-// Enter on the main keys and on the keypad.
-const QList<QKeySequence> EnterKeys = {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)};
-
-} // namespace
-
 TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent)
     : TF_Global_Form5(parent), B_OK(Panel_ToolBar->addButton(QStringLiteral("B_OK"), QStringLiteral("&OK"), QString())),
       B_Cancela(Panel_ToolBar->addButton(QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"), QString())),
@@ -53,9 +46,9 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent)
 
     PopupMenu1->addSeparator();
     OK1 = PopupMenu1->addItem(QStringLiteral("OK1"), QStringLiteral("OK"));
-    OK1->setShortcuts(EnterKeys);
+    OK1->setShortcuts(ui::enterKeys());
     Cancela1 = PopupMenu1->addItem(QStringLiteral("Cancela1"), QStringLiteral("Cancela"), QKeySequence(Qt::Key_Escape));
-    Pesquisar2->setShortcuts(EnterKeys);
+    Pesquisar2->setShortcuts(ui::enterKeys());
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Label1->setObjectName(QStringLiteral("Label1"));
     RadioButton1->setObjectName(QStringLiteral("RadioButton1"));

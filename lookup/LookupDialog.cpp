@@ -23,8 +23,6 @@ namespace lookup {
 
 namespace {
 
-const QList<QKeySequence> enterKeys{QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)};
-
 QStringList operatorsOf(bool strip) {
     const QStringList words =
         strip ? QStringList{QStringLiteral("Iniciado"), QStringLiteral("Finalizado"), QStringLiteral("Contendo")}
@@ -76,8 +74,8 @@ LookupDialog::LookupDialog(QWidget* owner, const Design& design)
     resize(design.clientSize);
 
     PopupMenu1->addSeparator();
-    OK1 = PopupMenu1->addItem(QStringLiteral("OK1"), QStringLiteral("OK"), enterKeys.first());
-    OK1->setShortcuts(enterKeys);
+    OK1 = PopupMenu1->addItem(QStringLiteral("OK1"), QStringLiteral("OK"));
+    OK1->setShortcuts(ui::enterKeys());
     Cancela1 = PopupMenu1->addItem(QStringLiteral("Cancela1"), QStringLiteral("Cancela"), QKeySequence(Qt::Key_Escape));
 
     query_->setDatabaseName(QStringLiteral("Data_Base"));
@@ -112,8 +110,9 @@ LookupDialog::LookupDialog(QWidget* owner, const Design& design)
     }
     // The search control's Enter: the search box alone in a strip search, the whole panel otherwise.
     PopupMenu2 = named(new InnerPopupMenu(strip ? static_cast<QWidget*>(Word_Search) : Panel1), "PopupMenu2");
-    Localizar1 = PopupMenu2->addInnerItem(
-        QStringLiteral("Localizar1"), strip ? QStringLiteral("Localizar") : QStringLiteral("&Localizar"), enterKeys);
+    Localizar1 =
+        PopupMenu2->addInnerItem(QStringLiteral("Localizar1"),
+                                 strip ? QStringLiteral("Localizar") : QStringLiteral("&Localizar"), ui::enterKeys());
 
     WorkLayout()->addWidget(Panel1);
     WorkLayout()->addWidget(DBGrid1, 1);

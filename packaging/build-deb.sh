@@ -19,7 +19,7 @@ for file in ./usr/bin/r207host ./usr/bin/orvexdb ./usr/bin/soapcontracts ./usr/l
     grep -q " $file\$" <<< "$files" || fail "lacks $file"
 done
 depends=$(dpkg-deb -f "$package" Depends)
-for dependency in fonts-liberation libqt6widgets6 libqt6printsupport6 libsqlite3-0; do
+for dependency in fonts-liberation qt6-translations-l10n libqt6widgets6 libqt6printsupport6 libsqlite3-0; do
     grep -q "\b$dependency\b" <<< "$depends" || fail "Depends lacks $dependency: $depends"
 done
 echo "$package"

@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -53,6 +54,27 @@ void typeDate(QWidget& form, const char* name, const std::optional<QDate>& date)
                            date->isNull() ? QString() : date->toString(QStringLiteral("dd/MM/yyyy")));
 }
 
+// An option's values as the lines of a box. A keyboard types no control character into a box, and
+// a line break inside one value would make two lines of it; such a value is refused before the
+// form sees it, without quoting it, so that no escape sequence reaches the user's terminal.
+QString typedLines(const char* option, const QStringList& values) {
+    for (qsizetype line = 0; line < values.size(); ++line) {
+        const QString& value = values[line];
+        const auto control =
+            std::find_if(value.begin(), value.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+        if (control != value.end())
+            throw std::runtime_error(
+                QStringLiteral("--%1 value %2 holds the control character %3 at character %4; the report's "
+                               "boxes take only what a keyboard types")
+                    .arg(QLatin1String(option))
+                    .arg(line + 1)
+                    .arg(characterCode(*control))
+                    .arg(control - value.begin() + 1)
+                    .toStdString());
+    }
+    return values.join(QLatin1Char('\n'));
+}
+
 void fill(QWidget& form, const HeadlessReportRun& run) {
     const ReportInput& input = run.input;
     chooseCompany(control(form, "DBLookupComboBox1"), run.company);
@@ -60,13 +82,13 @@ void fill(QWidget& form, const HeadlessReportRun& run) {
     typeDate(form, "edtDataFinal", input.dataFinal);
     typeDate(form, "edtDataBase", input.dataBase);
     if (!input.produtos.isEmpty())
-        typed::replaceText(control(form, "memoProduto"), input.produtos.join(QLatin1Char('\n')));
+        typed::replaceText(control(form, "memoProduto"), typedLines("product", input.produtos));
     if (!input.sifs.isEmpty())
-        typed::replaceText(control(form, "MemoSIF"), input.sifs.join(QLatin1Char('\n')));
+        typed::replaceText(control(form, "MemoSIF"), typedLines("sif", input.sifs));
     if (!input.tipoCertificado.isEmpty())
         typed::pick(control(form, "cmbTipoCertificad"), input.tipoCertificado);
     if (!input.numeroCertificado.isEmpty())
-        typed::replaceText(control(form, "Edt_NumeroCertificado"), input.numeroCertificado);
+        typed::replaceText(control(form, "Edt_NumeroCertificado"), typedLines("doc-number", {input.numeroCertificado}));
     typed::setChecked(control(form, "ckbIncluirSubtotalProduto"), input.incluirSubtotal);
 }
 

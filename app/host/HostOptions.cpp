@@ -8,7 +8,10 @@ namespace {
 const QStringList documentTypes{QStringLiteral("NF"), QStringLiteral("CSN"), QStringLiteral("GT"),
                                 QStringLiteral("DCPOA")};
 
-[[noreturn]] void refuse(const QString& text) {
+[[noreturn]] void refuse(QString text) {
+    for (qsizetype at = text.size() - 1; at >= 0; --at)
+        if (text.at(at).category() == QChar::Other_Control)
+            text.replace(at, 1, QLatin1Char('<') + characterCode(text.at(at)) + QLatin1Char('>'));
     throw HostOptionsError(text.toStdString());
 }
 
@@ -38,6 +41,11 @@ std::optional<QDate> date(const QCommandLineParser& parser, const QString& optio
 }
 
 } // namespace
+
+QString characterCode(QChar character) {
+    return QStringLiteral("U+") +
+           QString::number(character.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+}
 
 bool ReportInput::isEmpty() const {
     return !dataInicial && !dataFinal && !dataBase && produtos.isEmpty() && sifs.isEmpty() &&

@@ -44,6 +44,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The arguments without the program's name.
+// The arguments without the program's name. A refusal quotes what was given, with each control
+// character written as its code, so that no escape sequence acts on the user's terminal.
 HostOptions parseHostOptions(const QStringList& arguments);
+
+// How messages name a character that cannot be shown as it is: "U+001B".
+QString characterCode(QChar character);
 QString hostUsage();

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -49,16 +50,22 @@ int keyOf(QChar character) {
 
 void replaceText(QWidget& control, const QString& text) {
     QWidget& editor = editorOf(control);
-    auto* line = qobject_cast<QLineEdit*>(&editor);
-    const bool masked = line && !line->inputMask().isEmpty();
     stroke(editor, Qt::Key_A, Qt::ControlModifier);
     stroke(editor, Qt::Key_Delete, Qt::NoModifier);
-    for (const QChar character : text) {
-        if (character == QLatin1Char('\n'))
-            stroke(editor, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-        else if (!masked || character.isLetterOrNumber())
-            stroke(editor, keyOf(character), Qt::NoModifier, QString(character));
+    auto* line = qobject_cast<QLineEdit*>(&editor);
+    if (line && !line->inputMask().isEmpty()) {
+        // The mask judges every key, and its text is a few characters long.
+        for (const QChar character : text)
+            if (character.isLetterOrNumber())
+                stroke(editor, keyOf(character), Qt::NoModifier, QString(character));
+        return;
     }
+    // An edit lays its whole text out again after every key, so a long text typed key by key takes
+    // time that grows with the square of its length. An input method hands its text over in one
+    // commit, which the edit inserts and lays out once; line breaks become new lines of a text box.
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(&editor, &commit);
 }
 
 void pick(QWidget& control, const QString& text) {

@@ -9,6 +9,7 @@
 #include "app/host/HostOptions.h"
 #include "app/host/HostWindow.h"
 #include "app/host/LoadedModule.h"
+#include "app/host/RuntimeFolder.h"
 
 #include "cli/CommandLine.h"
 #include "data/ModuleConfig.h"
@@ -109,6 +110,7 @@ int main(int argc, char* argv[]) {
         return 2;
     }
 
+    const PrivateRuntimeFolder runtimeFolder;
     QApplication application(argc, argv);
     const bool windowless = headless || QApplication::platformName() == QLatin1String("offscreen");
     // Started from the desktop menu nobody reads standard error: the reason also gets a box.

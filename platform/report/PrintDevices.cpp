@@ -2,6 +2,7 @@
 
 #include "report/PagePainter.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPageLayout>
@@ -61,7 +62,7 @@ void writePdf(const std::vector<Page>& pages, PageSpan span, const QString& path
         QPdfWriter writer(&file);
         writer.setResolution(pdfResolutionDpi);
         writer.setTitle(title);
-        writer.setCreator(title);
+        writer.setCreator(QCoreApplication::applicationName());
         const QSizeF paper = pages.empty() ? QSizeF(210, 297) : pages.front().paperSize();
         writer.setPageLayout(QPageLayout(pageSizeFor(paper), QPageLayout::Portrait, QMarginsF()));
         QPainter painter;

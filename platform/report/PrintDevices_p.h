@@ -22,7 +22,8 @@ struct PageSpan {
 // The printer's chosen page range within the report's pages; all pages when none was chosen.
 PageSpan chosenPages(const QPrinter& printer, int pageCount);
 
-// Writes the pages of the span to a PDF file with the fonts embedded as subsets. The file appears
+// Writes the pages of the span to a PDF file with the fonts embedded as subsets, the title and the
+// running program's name in its properties. The file appears
 // complete or not at all: an existing file is replaced only once the new one is fully written.
 // Throws when the file cannot be written.
 void writePdf(const std::vector<Page>& pages, PageSpan span, const QString& path, const QString& title);

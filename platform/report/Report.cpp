@@ -67,7 +67,7 @@ void Report::print() {
     }
     if (deviceType_ == QLatin1String("PDFFile")) {
         generate();
-        writePdf(*pages_, PageSpan::all(pageCount()), textFileName_, documentName_);
+        writePdf(*pages_, PageSpan::all(pageCount()), textFileName_, title());
         return;
     }
     QPrinter& target = printer();
@@ -83,7 +83,7 @@ void Report::print() {
     generate();
     // A file chosen in the dialog is written by the PDF device, which never leaves a partial file.
     if (allowPrintToFile_ && !target.outputFileName().isEmpty())
-        writePdf(*pages_, chosenPages(target, pageCount()), target.outputFileName(), documentName_);
+        writePdf(*pages_, chosenPages(target, pageCount()), target.outputFileName(), title());
     else
         printPages(*pages_, target);
 }

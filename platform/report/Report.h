@@ -50,6 +50,10 @@ public:
     const PageSetup& pageSetup() const { return pageSetup_; }
     QString documentName() const { return documentName_; }
     void setDocumentName(const QString& name) { documentName_ = name; }
+    // The title a PDF file of the report carries in its properties; the document name, which is
+    // what a printer queue shows, while none is set.
+    QString title() const { return title_.isEmpty() ? documentName_ : title_; }
+    void setTitle(const QString& title) { title_ = title; }
 
     // The pipeline is the caller's and is read from its first record at each generation.
     DataPipeline* pipeline() const { return pipeline_; }
@@ -104,6 +108,7 @@ signals:
 private:
     PageSetup pageSetup_;
     QString documentName_ = QStringLiteral("Report");
+    QString title_;
     DataPipeline* pipeline_ = nullptr;
     Band pageHeader_{BandKind::PageHeader, 0};
     Band detail_{BandKind::Detail, 0};

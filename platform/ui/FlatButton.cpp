@@ -9,8 +9,11 @@ void applyFlatButtonStyle(QToolButton& button) {
     QFont font = button.font();
     font.setBold(true);
     button.setFont(font);
+    // Navy while the button can be clicked; a disabled one keeps the style's greyed text, or it
+    // would look the same as an enabled one.
     QPalette palette = button.palette();
-    palette.setColor(QPalette::ButtonText, QColor(0, 0, 128));
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::ButtonText, QColor(0, 0, 128));
     button.setPalette(palette);
 }
 

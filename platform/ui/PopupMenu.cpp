@@ -4,6 +4,10 @@
 
 namespace ui {
 
+QList<QKeySequence> enterKeys() {
+    return {QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)};
+}
+
 PopupMenu::PopupMenu(QWidget* owner) : QMenu(owner), owner_(owner) {
     owner->setContextMenuPolicy(Qt::CustomContextMenu);
     connectGuarded(owner, &QWidget::customContextMenuRequested, this,

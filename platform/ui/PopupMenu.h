@@ -7,6 +7,10 @@
 
 namespace ui {
 
+// Enter on the keypad and on the main keys. A menu names an item by its first key, and Qt names
+// the main key "Return", so the keypad's comes first and the menu reads "Enter".
+QList<QKeySequence> enterKeys();
+
 class PopupMenu : public QMenu {
     Q_OBJECT
 public:

@@ -24,7 +24,6 @@
 #include <QStyle>
 #include <QToolButton>
 
-#include <algorithm>
 #include <memory>
 
 QPointer<TF_RRelatorioSaldoEstoqueV2> F_RRelatorioSaldoEstoqueV2;
@@ -51,15 +50,15 @@ QLabel* labelFor(QWidget* control, const QString& text, QWidget* form) {
     auto* label = new QLabel(text, form);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setBuddy(control);
-    const int width = label->sizeHint().width();
-    if (width <= labelRight) {
-        label->setGeometry(labelRight - width, control->y(), width, rowHeight);
-        return label;
+    // A face wider than the design's (when no Arial-compatible one is installed) gets a smaller
+    // size rather than a second line, which would reach into the rows above and below.
+    QFont font = label->font();
+    while (label->sizeHint().width() > labelRight && font.pointSizeF() > 1) {
+        font.setPointSizeF(font.pointSizeF() * labelRight / label->sizeHint().width() - 0.1);
+        label->setFont(font);
     }
-    // A font wider than the design's breaks the caption rather than cut it at the form's edge.
-    label->setWordWrap(true);
-    const int height = std::max(rowHeight, label->heightForWidth(labelRight));
-    label->setGeometry(0, control->y() + (rowHeight - height) / 2, labelRight, height);
+    const int width = label->sizeHint().width();
+    label->setGeometry(labelRight - width, control->y(), width, rowHeight);
     return label;
 }
 
@@ -97,12 +96,16 @@ TF_RRelatorioSaldoEstoqueV2::TF_RRelatorioSaldoEstoqueV2(QWidget* owner)
 
     layout_ = std::make_unique<BalanceReport>(DS_RelatorioEmbarque);
     RB_Relatorio = &layout_->RB_Relatorio;
+    // The report's own name for its files; the printer queue keeps the layout's document name.
+    RB_Relatorio->setTitle(caption);
     ppDBPipeline1 = &layout_->ppDBPipeline1;
     RB_Relatorio->setBeforePrint([this] { RB_RelatorioBeforePrint(); });
     layout_->ppGroupFooterBand2->setBeforePrint([this] { ppGroupFooterBand2BeforePrint(); });
 
-    // The design's sizes are those of an 8-point dialog font; larger fonts would not fit the labels.
+    // The design's sizes are those of an 8-point dialog font as wide as Arial (the system serves a
+    // metric-compatible face); wider faces would not fit the labels.
     QFont designFont = font();
+    designFont.setFamily(QStringLiteral("Arial"));
     designFont.setPointSize(8);
     setFont(designFont);
     buildControls();
@@ -132,6 +135,7 @@ void TF_RRelatorioSaldoEstoqueV2::buildControls() {
 
     memoProduto = control<QPlainTextEdit>(QStringLiteral("memoProduto"), this, {107, 135, 71, 58});
     memoProduto->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memoProduto->setWordWrapMode(QTextOption::WrapAnywhere);
     memoProduto->setTabChangesFocus(true);
     labelFor(memoProduto, QStringLiteral("Produto"), this);
     btnProduto = control<QToolButton>(QStringLiteral("btnProduto"), this, {180, 135, 21, 21});
@@ -141,6 +145,7 @@ void TF_RRelatorioSaldoEstoqueV2::buildControls() {
 
     MemoSIF = control<QPlainTextEdit>(QStringLiteral("MemoSIF"), this, {107, 197, 71, 58});
     MemoSIF->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    MemoSIF->setWordWrapMode(QTextOption::WrapAnywhere);
     MemoSIF->setTabChangesFocus(true);
     labelFor(MemoSIF, QStringLiteral("SIF"), this);
 

@@ -1,4 +1,5 @@
-// The language dispatcher with its clients, and the grid translations the data module loads.
+// The language dispatcher with its clients, the grid translations the data module loads, and Qt's
+// own texts in the module's language.
 
 #include "data/GridLocalizer.h"
 #include "data/LanguageDispatcher.h"
@@ -6,8 +7,14 @@
 
 #include "support/ScriptedResponder.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -114,6 +121,87 @@ TEST_F(GridTranslationsTest, AnUnreadableFileIsReportedAndTheCreationGoesOn)
     ASSERT_EQ(responder.messages().size(), 1u);
     EXPECT_EQ(responder.messages().at(0).kind, ui::MessageKind::Error);
     EXPECT_TRUE(responder.messages().at(0).text.contains(iniPath()));
+}
+
+
+// Every text of a window's widgets: its title, labels, buttons and group titles.
+QStringList captionsOf(const QWidget& window)
+{
+    QStringList texts{window.windowTitle()};
+    for (const QLabel* label : window.findChildren<QLabel*>())
+        texts << label->text();
+    for (const QAbstractButton* button : window.findChildren<QAbstractButton*>())
+        texts << button->text();
+    for (const QGroupBox* group : window.findChildren<QGroupBox*>())
+        texts << group->title();
+    return texts;
+}
+
+QStringList printDialogCaptions()
+{
+    QPrinter printer;
+    QPrintDialog dialog(&printer);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    return captionsOf(dialog);
+}
+
+QStringList fileDialogCaptions()
+{
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    return captionsOf(dialog);
+}
+
+// Qt's own dialogs and key names speak the module's language, switched with it, and go back to
+// Qt's English with the module.
+using QtTranslationsTest = GridTranslationsTest;
+
+TEST_F(QtTranslationsTest, QtsOwnTextsFollowTheModulesLanguage)
+{
+    struct Case {
+        int language;
+        QStringList printDialog;
+        QStringList fileDialog;
+        QString enterKey;
+    };
+    const Case cases[] = {
+        {1,
+         {"Imprimir", "Impressora", "&Nome:", "P&ropriedades", "Arquivo de &saída:", "Cópias:",
+          "Intervalo de impressão", "&Opções >>", "Cancelar"},
+         {"Procurar em:", "&Nome do arquivo:", "Arquivos do tipo:", "Cancelar"},
+         "Enter"},
+        {2,
+         {"Imprimir", "Impresora", "&Nombre:", "P&ropiedades", "&Fichero de salida:", "Copias:",
+          "Imprimir el intervalo", "&Opciones >>", "Cancelar"},
+         {"Ver en:", "&Nombre de fichero:", "Ficheros de tipo:", "Cancelar"},
+         "Intro"},
+        {3,
+         {"Print", "Printer", "&Name:", "P&roperties", "Output &file:", "Copies:", "Print range", "&Options >>",
+          "Cancel"},
+         {"Look in:", "File &name:", "Files of type:", "Cancel"},
+         "Enter"},
+    };
+    {
+        TDataModule_Library module(nullptr);
+        // From load on the module speaks Portuguese, before any language is chosen.
+        EXPECT_TRUE(printDialogCaptions().contains(QStringLiteral("Impressora")));
+        // Each language twice, so that every one is also reached from another.
+        for (int round = 0; round < 2; ++round) {
+            for (const Case& c : cases) {
+                module.siLangDispatcher_Main->setActiveLanguage(c.language);
+                const QStringList print = printDialogCaptions();
+                for (const QString& caption : c.printDialog)
+                    EXPECT_TRUE(print.contains(caption)) << c.language << ": " << caption.toStdString();
+                const QStringList files = fileDialogCaptions();
+                for (const QString& caption : c.fileDialog)
+                    EXPECT_TRUE(files.contains(caption)) << c.language << ": " << caption.toStdString();
+                EXPECT_EQ(QKeySequence(Qt::Key_Enter).toString(QKeySequence::NativeText), c.enterKey) << c.language;
+            }
+        }
+        module.siLangDispatcher_Main->setActiveLanguage(2);
+    }
+    EXPECT_TRUE(printDialogCaptions().contains(QStringLiteral("Printer")));
+    EXPECT_TRUE(responder.messages().empty());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "data/ModuleConfig.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -71,16 +72,20 @@ TEST_F(ModuleConfigTest, AMissingFileLeavesTheEnvironment)
     EXPECT_TRUE(config.password.isEmpty());
 }
 
+// Each refusal reads exactly as written, accents included, names the file and quotes no value.
 TEST_F(ModuleConfigTest, RefusesFilesOthersCanReadAndNeverQuotesThem)
 {
+    const QString onlyTheOwner =
+        QStringLiteral("o arquivo guarda senhas e só pode ser acessível ao seu dono (chmod 600)");
     struct Case {
         QByteArray text;
         QFile::Permissions permissions;
+        QString reason;
     };
     const Case cases[] = {
-        {"password=TopSecret9\n", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup},
-        {"password=TopSecret9\n", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther},
-        {"pasword=TopSecret9\n", QFile::ReadOwner | QFile::WriteOwner},
+        {"password=TopSecret9\n", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup, onlyTheOwner},
+        {"password=TopSecret9\n", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther, onlyTheOwner},
+        {"pasword=TopSecret9\n", QFile::ReadOwner | QFile::WriteOwner, QStringLiteral("linha 1 não reconhecida")},
     };
     for (const Case& c : cases) {
         write(c.text, c.permissions);
@@ -89,9 +94,21 @@ TEST_F(ModuleConfigTest, RefusesFilesOthersCanReadAndNeverQuotesThem)
             ADD_FAILURE() << "accepted " << c.text.constData();
         } catch (const ModuleConfigError& error) {
             const QString message = QString::fromUtf8(error.what());
-            EXPECT_TRUE(message.contains(path())) << error.what();
+            EXPECT_EQ(message, QStringLiteral("Configuração do módulo %1: %2").arg(path(), c.reason));
             EXPECT_FALSE(message.contains(QStringLiteral("TopSecret9"))) << error.what();
         }
+    }
+}
+
+TEST_F(ModuleConfigTest, RefusesAFolderInPlaceOfTheFile)
+{
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("module.conf")));
+    try {
+        loadModuleConfig();
+        ADD_FAILURE() << "accepted a folder";
+    } catch (const ModuleConfigError& error) {
+        EXPECT_EQ(QString::fromUtf8(error.what()),
+                  QStringLiteral("Configuração do módulo %1: não é um arquivo comum").arg(path()));
     }
 }
 

@@ -87,6 +87,8 @@ TEST_F(ErrorsTest, OnlyTheMarkerInCapitalsTakesTheAccountingPath) {
 TEST_F(ErrorsTest, EnterClosesTheDialogThroughFecharAndEscDoesNot) {
     fakeWording("Mensagem");
     EXPECT_EQ(dialog->Fechar1->text(), "Fechar");
+    // What the menu shows beside the item: the key's name as the user knows it.
+    EXPECT_EQ(dialog->Fechar1->shortcut().toString(QKeySequence::NativeText), "Enter");
     EXPECT_EQ(dialog->Copiarinformaestcnicas1->text(), "Copiar informações técnicas");
     EXPECT_EQ(dialog->PopupMenu1->actions(), QList<QAction*>({dialog->Copiarinformaestcnicas1, dialog->Fechar1}));
     for (const Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {

@@ -48,29 +48,39 @@ protected:
     static QString databasePath() { return folder->filePath(QStringLiteral("demo.orvexdb")); }
     QString file(const QString& name) const { return work.filePath(name); }
 
-    // The program with no display and no platform chosen, as on a server; passwords from the
-    // environment only.
-    HostRun runHost(QStringList arguments, const QString& rolePasswordGiven = rolePassword) const {
+    // The program with no display, no platform chosen and no login session, as a scheduled job on
+    // a server runs it; passwords from the environment only, temporary files in the test's folder.
+    HostRun runHost(QStringList arguments, const QString& rolePasswordGiven = rolePassword,
+                    int timeoutMs = 120000) const {
         QProcess host;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"})
             environment.remove(QString::fromLatin1(name));
-        environment.insert(QStringLiteral("R207_MODULE_CONFIG"), file(QStringLiteral("absent.conf")));
+        environment.insert(QStringLiteral("R207_MODULE_CONFIG"), configPath());
         environment.insert(QStringLiteral("R207_PASSWORD"), password);
         environment.insert(QStringLiteral("R207_ROLE_PASSWORD"), rolePasswordGiven);
+        environment.insert(QStringLiteral("TMPDIR"), temporary.path());
         host.setProcessEnvironment(environment);
         host.setWorkingDirectory(work.path());
         arguments =
             QStringList{QStringLiteral("--db"), databasePath(), QStringLiteral("--user"), hostdb::kUsuarioSupervisor} +
             arguments;
         host.start(QStringLiteral(R207_HOST_PROGRAM), arguments);
-        EXPECT_TRUE(host.waitForFinished(120000));
+        if (!host.waitForFinished(timeoutMs)) {
+            ADD_FAILURE() << "still running after " << timeoutMs
+                          << " ms: " << arguments.join(' ').left(200).toStdString();
+            host.kill();
+            host.waitForFinished();
+        }
         HostRun run;
         run.exitCode = host.exitCode();
         run.out = QString::fromLocal8Bit(host.readAllStandardOutput());
         run.errorLines = QString::fromLocal8Bit(host.readAllStandardError()).split(QLatin1Char('\n'));
         return run;
     }
+
+    // Absent unless a test writes it.
+    QString configPath() const { return file(QStringLiteral("module.conf")); }
 
     // A product of company 1 received in the form's default period.
     static QString productWithData() {
@@ -90,16 +100,21 @@ protected:
     static inline QString password;
     static inline QString rolePassword;
     QTemporaryDir work;
+    QTemporaryDir temporary;
 };
 
 std::unique_ptr<poppler::document> readPdf(const QString& path) {
     return std::unique_ptr<poppler::document>(poppler::document::load_from_file(path.toStdString()));
 }
 
+QString fromPoppler(const poppler::ustring& text) {
+    const auto bytes = text.to_utf8();
+    return QString::fromUtf8(bytes.data(), int(bytes.size()));
+}
+
 QString pageText(poppler::document& pdf, int page) {
     std::unique_ptr<poppler::page> p(pdf.create_page(page));
-    const auto bytes = p->text().to_utf8();
-    return QString::fromUtf8(bytes.data(), int(bytes.size()));
+    return fromPoppler(p->text());
 }
 
 // The summary line of a run that wrote its file: the path, the rows and the pages.
@@ -131,6 +146,21 @@ TEST_F(HeadlessRun, WithoutADisplayWritesR207PdfHereAndSaysWhereWithItsCounts) {
     EXPECT_TRUE(first.contains(QStringLiteral("Rastreabilidade - Saldo de Estoque"))) << first.toStdString();
     EXPECT_TRUE(first.contains(QStringLiteral("Frigorífico Serra Azul"))) << first.toStdString();
     EXPECT_TRUE(first.contains(QDate::currentDate().addDays(-30).toString(QStringLiteral("dd/MM/yyyy"))));
+}
+
+// A scheduled job's mail shows whatever reaches standard error: a run that wrote its file says
+// nothing there, and leaves nothing behind in the temporary folder.
+TEST_F(HeadlessRun, AGoodRunNamesTheReportInThePdfAndSaysNothingOnStandardError) {
+    const QString target = file(QStringLiteral("named.pdf"));
+    const HostRun run = runHost({QStringLiteral("--pdf"), target});
+    ASSERT_EQ(run.exitCode, 0) << run.errorLines.join('\n').toStdString();
+    EXPECT_EQ(run.errorLines.join('\n'), QString());
+    EXPECT_TRUE(QDir(temporary.path()).isEmpty());
+
+    const auto pdf = readPdf(target);
+    ASSERT_TRUE(pdf);
+    EXPECT_EQ(fromPoppler(pdf->get_title()), QStringLiteral("R207- Rastreabilidade Saldo Estoque"));
+    EXPECT_EQ(fromPoppler(pdf->get_creator()), QStringLiteral("r207host"));
 }
 
 // Each type chosen in the list keeps its own rows: the four reports share out the whole one.
@@ -216,6 +246,86 @@ TEST_F(HeadlessRun, AReportThatStopsWritesItsMessagesAndNoFile) {
         1);
     ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
     EXPECT_EQ(earlier.readAll(), QByteArray("earlier report"));
+}
+
+// Whatever a shell can pass ends within seconds: given to the form in time that grows with its
+// length, or refused with a reason that quotes no control character.
+TEST_F(HeadlessRun, OddInputEndsQuicklyWithTheReportOrAReason) {
+    const QString product = productWithData();
+    ASSERT_FALSE(product.isEmpty()) << "the demo data has no receiving in the period";
+    const QString noData = QStringLiteral("Não há dados para a Impressão do Relatório! ");
+    const QString longNumber(100000, QLatin1Char('7'));
+    QStringList manyLines;
+    for (int line = 0; line < 2000; ++line)
+        manyLines << QStringLiteral("--product") << product;
+    const auto refused = [](const char* option, int character, const char* code) {
+        return QStringLiteral("r207host: --%1 value 1 holds the control character U+%2 at character %3; the "
+                              "report's boxes take only what a keyboard types")
+            .arg(QLatin1String(option), QLatin1String(code))
+            .arg(character);
+    };
+    struct Case {
+        const char* what;
+        QStringList arguments;
+        int exitCode;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {"a 100,000-digit SIF line",
+         {QStringLiteral("--sif"), longNumber},
+         1,
+         {QStringLiteral("Campo Inválido: ") + longNumber, noData}},
+        {"a product written after 100,000 zeros",
+         {QStringLiteral("--product"), QString(100000, QLatin1Char('0')) + product},
+         0,
+         {}},
+        {"2,000 product lines", manyLines, 0, {}},
+        {"a 100,000-character document number", {QStringLiteral("--doc-number"), longNumber}, 1, {noData}},
+        {"an escape sequence",
+         {QStringLiteral("--product"), product, QStringLiteral("--sif"), QStringLiteral("1\x1b[2J")},
+         1,
+         {refused("sif", 2, "001B")}},
+        {"a line break inside one line",
+         {QStringLiteral("--product"), product + QLatin1Char('\n') + product},
+         1,
+         {refused("product", int(product.size()) + 1, "000A")}},
+    };
+    for (const Case& c : cases) {
+        const HostRun run = runHost(QStringList{QStringLiteral("--pdf"), file(QStringLiteral("odd.pdf"))} + c.arguments,
+                                    rolePassword, 30000);
+        const QString errors = run.errorLines.join('\n');
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.what << ": " << errors.left(300).toStdString();
+        for (const QString& message : c.messages)
+            EXPECT_TRUE(run.errorLines.contains(message)) << c.what << ": " << errors.left(300).toStdString();
+        EXPECT_FALSE(errors.contains(QChar(0x1b))) << c.what;
+        if (c.exitCode == 0) {
+            EXPECT_GT(writtenBy(run).rows, 0) << c.what;
+        }
+    }
+}
+
+// Reasons the program builds from C strings reach standard error as written, accents included.
+TEST_F(HeadlessRun, PortugueseReasonsReachStandardErrorAsWritten) {
+    const auto refusal = [this](const char* reason) {
+        return QStringLiteral("r207host: Configuração do módulo %1: %2").arg(configPath(), QString::fromUtf8(reason));
+    };
+    {
+        QFile config(configPath());
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        config.write("user_name=SUPERVISOR\n");
+        config.close();
+        ASSERT_TRUE(config.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+        const HostRun run = runHost({});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(
+            run.errorLines.contains(refusal("o arquivo guarda senhas e só pode ser acessível ao seu dono (chmod 600)")))
+            << run.errorLines.join('\n').toStdString();
+        ASSERT_TRUE(config.remove());
+    }
+    ASSERT_TRUE(QDir(work.path()).mkdir(QStringLiteral("module.conf")));
+    const HostRun run = runHost({});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.errorLines.contains(refusal("não é um arquivo comum"))) << run.errorLines.join('\n').toStdString();
 }
 
 TEST_F(HeadlessRun, BadOptionsAndAFailedLoginExitWithTheReasonAndNoPassword) {

@@ -67,4 +67,26 @@ TEST(HostOptions, RefusesWhatTheFormCouldNotTakeWithAReason) {
     EXPECT_THROW(parseHostOptions({"--xlsx", ""}), HostOptionsError);
 }
 
+// A refusal shows what was given, but an escape sequence or a line break only by its codes.
+TEST(HostOptions, RefusalsNameControlCharactersByTheirCodes) {
+    struct Case {
+        QStringList arguments;
+        QString reason;
+    };
+    const Case cases[] = {
+        {{"--from", "2026\x1b[2J"}, "--from needs a date written YYYY-MM-DD, not \"2026<U+001B>[2J\""},
+        {{"--company", "1\n2"}, "--company needs a whole number from 1 to 9999, not \"1<U+000A>2\""},
+        {{"--doc-type", "\x07NF"}, "--doc-type is one of NF|CSN|GT|DCPOA, not \"<U+0007>NF\""},
+        {{"report\r.pdf"}, "unexpected argument: report<U+000D>.pdf"},
+    };
+    for (const Case& c : cases) {
+        try {
+            parseHostOptions(c.arguments);
+            ADD_FAILURE() << "accepted: " << c.arguments.join(' ').toStdString();
+        } catch (const HostOptionsError& error) {
+            EXPECT_EQ(QString::fromUtf8(error.what()), c.reason);
+        }
+    }
+}
+
 } // namespace

@@ -62,10 +62,12 @@ TEST_F(PesquisaGlobalTest, LayoutAndMenus) {
     QStringList items;
     for (QAction* action : dialog.PopupMenu1->actions())
         items << action->text() + "|" + action->shortcut().toString();
-    EXPECT_EQ(items, (QStringList{"&Pesquisar|F3", "|", "OK|Return", "Cancela|Esc"}));
+    // The menu names the key Enter; both Enter keys of the keyboard answer.
+    EXPECT_EQ(items, (QStringList{"&Pesquisar|F3", "|", "OK|Enter", "Cancela|Esc"}));
+    EXPECT_EQ(dialog.OK1->shortcuts(), (QList<QKeySequence>{Qt::Key_Enter, Qt::Key_Return}));
     ASSERT_EQ(dialog.PopupMenu2->actions().size(), 1);
     EXPECT_EQ(dialog.Pesquisar2->text(), QStringLiteral("&Localizar"));
-    EXPECT_EQ(dialog.Pesquisar2->shortcut(), QKeySequence(Qt::Key_Return));
+    EXPECT_EQ(dialog.Pesquisar2->shortcuts(), (QList<QKeySequence>{Qt::Key_Enter, Qt::Key_Return}));
 }
 
 TEST_F(PesquisaGlobalTest, SearchModesBindTheTextInCapitalsAndEnterInThePanelMovesToTheGrid) {

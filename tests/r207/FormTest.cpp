@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
@@ -142,6 +143,27 @@ TEST_F(FormTest, OpensOnTheCurrentCompanyWithTheLastThirtyDays) {
         while (widget->focusPolicy() == Qt::NoFocus || !widget->isVisible() || widget->parentWidget() != &form)
             widget = widget->nextInFocusChain();
     }
+}
+
+// Each caption stands on one line of its control's row and ends just before the control, in the
+// design's 8-point size ("Documento Origem" is the widest).
+TEST_F(FormTest, LabelsStandOnOneLineBeforeTheirControls) {
+    QStringList captions;
+    for (const QLabel* label : form.findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
+        const QWidget* control = label->buddy();
+        if (!control)
+            continue;
+        captions << label->text();
+        const std::string name = label->text().toStdString();
+        EXPECT_FALSE(label->wordWrap()) << name;
+        EXPECT_EQ(label->geometry().top(), control->y()) << name;
+        EXPECT_EQ(label->height(), 21) << name;
+        EXPECT_LE(label->sizeHint().height(), label->height()) << name;
+        EXPECT_EQ(label->geometry().right() + 1, 103) << name;
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width()) << name;
+        EXPECT_EQ(label->font().pointSize(), 8) << name;
+    }
+    EXPECT_TRUE(captions.contains(QStringLiteral("Documento Origem")));
 }
 
 TEST_F(FormTest, TheChosenCompanyIsTheOneTheReportReads) {

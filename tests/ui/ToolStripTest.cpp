@@ -62,6 +62,31 @@ TEST(ToolStripTest, FlatButtonsAreBoldNavyTextOnlyWithTooltipAndTakeNoFocus) {
     EXPECT_TRUE(edit->hasFocus());
 }
 
+// A button that cannot be clicked must not look like one that can (the lookup's "Localizar" while
+// its search box is empty): the same button drawn enabled and disabled differs, and only the
+// enabled one is navy.
+TEST(ToolStripTest, ADisabledFlatButtonLooksDisabled) {
+    ui::ToolStrip strip;
+    strip.resize(200, ui::ToolStrip::StripHeight);
+    ui::FlatButton* button = strip.addButton("B_Localiza", "&Localizar", "Localiza um registro", 80);
+    strip.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip));
+
+    const QImage enabled = button->grab().toImage();
+    button->setEnabled(false);
+    const QImage disabled = button->grab().toImage();
+    EXPECT_NE(enabled, disabled);
+    const auto navyPixels = [](const QImage& image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += image.pixelColor(x, y) == QColor(0, 0, 128);
+        return count;
+    };
+    EXPECT_GT(navyPixels(enabled), 0);
+    EXPECT_EQ(navyPixels(disabled), 0);
+}
+
 TEST(PopupMenuTest, ItemShortcutsWorkFromAnyControlOfTheOwnerOnly) {
     QWidget owner;
     auto* layout = new QVBoxLayout(&owner);
