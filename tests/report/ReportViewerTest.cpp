@@ -28,6 +28,11 @@ protected:
         viewer.setReport(&r.report);
     }
     double naturalPxPerMm() const { return viewer.logicalDpiX() / 25.4; }
+    // Asks for the pages and lets the event loop run until the viewer has made them all.
+    void generateAll() {
+        r.report.printToDevices();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !viewer.isGenerating(); }, 10000));
+    }
 
     SimpleReport r{codeRows(numbered(100))};
     ReportViewer viewer;
@@ -38,7 +43,7 @@ TEST_F(Viewer, GeneratedPagesArePagedThroughWithEvents) {
     QObject::connect(&viewer, &ReportViewer::statusChange, [&] { statuses << viewer.status(); });
     QSignalSpy pageChanges(&viewer, &ReportViewer::pageChange);
 
-    r.report.printToDevices();
+    generateAll();
     EXPECT_EQ(viewer.absolutePageNo(), 1);
     EXPECT_EQ(viewer.pageCount(), 3);
     EXPECT_EQ(pageChanges.count(), 1);
@@ -69,7 +74,7 @@ TEST_F(Viewer, GeneratedPagesArePagedThroughWithEvents) {
 }
 
 TEST_F(Viewer, ZoomSettingsFitThePageOrScaleIt) {
-    r.report.printToDevices();
+    generateAll();
     report::ScrollBox& box = viewer.scrollBox();
     const int dead = ReportViewer::deadSpace;
 
@@ -92,7 +97,7 @@ TEST_F(Viewer, ZoomSettingsFitThePageOrScaleIt) {
 }
 
 TEST_F(Viewer, TheScrollBoxScrollsWithinTheShownPage) {
-    r.report.printToDevices();
+    generateAll();
     viewer.setZoomPercentage(150);
     report::ScrollBox& box = viewer.scrollBox();
     const int bottom = box.range(Qt::Vertical) - box.clientHeight();
@@ -111,7 +116,7 @@ TEST_F(Viewer, TheScrollBoxScrollsWithinTheShownPage) {
 
 TEST_F(Viewer, PrintingLeavesTheReportOnTheScreenDevice) {
     QTemporaryDir dir;
-    r.report.printToDevices();
+    generateAll();
     viewer.gotoPage(2);
     r.report.setShowPrintDialog(false);
     r.report.printer().setOutputFormat(QPrinter::PdfFormat);
@@ -135,7 +140,7 @@ TEST_F(Viewer, PrintingLeavesTheReportOnTheScreenDevice) {
 }
 
 TEST_F(Viewer, PagesAreWhitePaperOnTheShadowBackground) {
-    r.report.printToDevices();
+    generateAll();
     const QImage shown = viewer.viewport()->grab().toImage();
     const int dead = ReportViewer::deadSpace;
     // Inside the page's top margin, where nothing is printed, and in the dead space around it.
