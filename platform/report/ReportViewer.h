@@ -64,8 +64,9 @@ public:
     void lastPage();
     void gotoPage(int pageNo);
     int absolutePageNo() const { return pageNo_; }
-    // The pages made so far.
+    // The pages made so far, and one of them (1-based) as it is shown; valid until the next call.
     int pageCount() const { return store_.count(); }
+    const Page& page(int pageNo) { return store_.at(pageNo - 1); }
     bool isGenerating() const { return stream_ != nullptr; }
     // Ends a running generation where it is, with a print waiting for it; the pages made stay.
     void stopGeneration();
