@@ -32,8 +32,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -67,9 +65,13 @@ class FirstPageResponder : public ui::ModalResponder {
 public:
     explicit FirstPageResponder(const QElapsedTimer& sinceClick) : sinceClick_(sinceClick) {
         ui::setModalResponder(this);
+        // The generation starts once the form has staged its lists and opened the query.
+        QObject::connect(&report::reportActivity(), &report::ReportActivity::generationStarted, &started_,
+                         [this](report::Report*) { generationStartedAt = seconds(sinceClick_); });
     }
     ~FirstPageResponder() override { ui::setModalResponder(nullptr); }
 
+    double generationStartedAt = -1;
     double firstPageSeconds = -1;
     double allPagesSeconds = -1;
     int pages = 0;
@@ -110,6 +112,7 @@ private:
         }
     };
     const QElapsedTimer& sinceClick_;
+    QObject started_;
 };
 
 void previewFirstPage(LoadedModule& module, const ReportInput& input) {
@@ -122,10 +125,10 @@ void previewFirstPage(LoadedModule& module, const ReportInput& input) {
     sinceClick.start();
     view->click();
     form.close();
-    std::printf("  click on \"&Visualiza\" to the first page painted in the preview: %.3f s; all %d pages made "
-                "after %.3f s, kept in %.1f MB\n",
-                responder.firstPageSeconds, responder.pages, responder.allPagesSeconds,
-                double(responder.pagesBytes) / (1024.0 * 1024.0));
+    std::printf("  click on \"&Visualiza\" to the first page painted in the preview: %.3f s, of which %.3f s after "
+                "the query was open; all %d pages made after %.3f s, kept in %.1f MB\n",
+                responder.firstPageSeconds, responder.firstPageSeconds - responder.generationStartedAt,
+                responder.pages, responder.allPagesSeconds, double(responder.pagesBytes) / (1024.0 * 1024.0));
 }
 
 // A whole host program run in a child process: its wall time and its peak resident memory.
@@ -143,13 +146,21 @@ void hostProgramRun(const QString& path, const QString& ownerPassword, const QSt
     host.start(QStringLiteral(R207_HOST_PROGRAM), {QStringLiteral("--db"), path, QStringLiteral("--user"),
                                                    hostdb::kUsuarioSupervisor, QStringLiteral("--pdf"), pdf,
                                                    QStringLiteral("--from"), from.toString(Qt::ISODate)});
-    host.waitForFinished(-1);
+    // The kernel's high-water mark of this child alone (the children's rusage keeps the largest of
+    // all of them), read until it ends; the last reading comes at most one poll before its exit.
+    QFile status(QStringLiteral("/proc/%1/status").arg(host.processId()));
+    double peakMb = 0;
+    while (!host.waitForFinished(20)) {
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+                peakMb = std::max(peakMb, line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0);
+        status.close();
+    }
     const double wall = seconds(timer);
-    // The children's peak is the largest of any child so far: runs go from the shortest period up.
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
     std::printf("  host program run (r207host --pdf, login to unload): exit %d, %.2f s, peak memory %.1f MB\n  %s",
-                host.exitCode(), wall, usage.ru_maxrss / 1024.0, host.readAllStandardOutput().constData());
+                host.exitCode(), wall, peakMb, host.readAllStandardOutput().constData());
 }
 
 } // namespace
