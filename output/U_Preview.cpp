@@ -253,8 +253,10 @@ void TF_Preview::Execute(report::Report* Report) {
 }
 
 void TF_Preview::hideEvent(QHideEvent* event) {
-    // Leaving the window, by Sair, Esc or the window's own close, ends a generation still running.
-    ppViewer1->stopGeneration();
+    // Leaving the window, by Sair, Esc or the window's own close, ends a generation still running;
+    // a window minimised (the window system hides it) goes on generating.
+    if (!event->spontaneous())
+        ppViewer1->stopGeneration();
     QDialog::hideEvent(event);
 }
 
