@@ -127,13 +127,13 @@ void previewFirstPage(LoadedModule& module, const ReportInput& input) {
     form.close();
     std::printf("  click on \"&Visualiza\" to the first page painted in the preview: %.3f s, of which %.3f s after "
                 "the query was open; all %d pages made after %.3f s, kept in %.1f MB\n",
-                responder.firstPageSeconds, responder.firstPageSeconds - responder.generationStartedAt,
-                responder.pages, responder.allPagesSeconds, double(responder.pagesBytes) / (1024.0 * 1024.0));
+                responder.firstPageSeconds, responder.firstPageSeconds - responder.generationStartedAt, responder.pages,
+                responder.allPagesSeconds, double(responder.pagesBytes) / (1024.0 * 1024.0));
 }
 
 // A whole host program run in a child process: its wall time and its peak resident memory.
-void hostProgramRun(const QString& path, const QString& ownerPassword, const QString& rolePassword,
-                    const QString& pdf, const QDate& from) {
+void hostProgramRun(const QString& path, const QString& ownerPassword, const QString& rolePassword, const QString& pdf,
+                    const QDate& from) {
     QProcess host;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("R207_MODULE_CONFIG"), pdf + QStringLiteral(".none"));
@@ -143,9 +143,9 @@ void hostProgramRun(const QString& path, const QString& ownerPassword, const QSt
     host.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer timer;
     timer.start();
-    host.start(QStringLiteral(R207_HOST_PROGRAM), {QStringLiteral("--db"), path, QStringLiteral("--user"),
-                                                   hostdb::kUsuarioSupervisor, QStringLiteral("--pdf"), pdf,
-                                                   QStringLiteral("--from"), from.toString(Qt::ISODate)});
+    host.start(QStringLiteral(R207_HOST_PROGRAM),
+               {QStringLiteral("--db"), path, QStringLiteral("--user"), hostdb::kUsuarioSupervisor,
+                QStringLiteral("--pdf"), pdf, QStringLiteral("--from"), from.toString(Qt::ISODate)});
     // The kernel's high-water mark of this child alone (the children's rusage keeps the largest of
     // all of them), read until it ends; the last reading comes at most one poll before its exit.
     QFile status(QStringLiteral("/proc/%1/status").arg(host.processId()));
@@ -249,8 +249,7 @@ int main(int argc, char* argv[]) {
             std::printf("  baseline: hand-written SQLite %.3f s + QPdfWriter same texts %.3f s = %.3f s\n", best(query),
                         best(drawing), best(total));
             std::printf("  ratio: %.2fx (goal: at most 1.05x)\n", best(headless) / best(total));
-            std::printf("  PDF sizes: ours %lld bytes, baseline %lld bytes\n", QFile(ours).size(),
-                        QFile(plain).size());
+            std::printf("  PDF sizes: ours %lld bytes, baseline %lld bytes\n", QFile(ours).size(), QFile(plain).size());
             previewFirstPage(module, input);
         }
         sqlite3_close(handle);

@@ -14,8 +14,8 @@
 #include <QLabel>
 #include <QPrinter>
 #include <QTemporaryDir>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 #include <QWindow>
 
 #include <gtest/gtest.h>

@@ -207,9 +207,8 @@ TEST_F(BalanceReportTest, PagesHandedOutOneByOneAreThoseOfTheWholeReport) {
 
     // What the comparison covered: subtotals, the totals and a product continued on the next page.
     const std::vector<PrintedRow> printed = r207test::readRows(streamed);
-    EXPECT_TRUE(std::any_of(printed.begin(), printed.end(), [](const PrintedRow& row) {
-        return row.kind == PrintedRow::Kind::Subtotal;
-    }));
+    EXPECT_TRUE(std::any_of(printed.begin(), printed.end(),
+                            [](const PrintedRow& row) { return row.kind == PrintedRow::Kind::Subtotal; }));
     EXPECT_EQ(printed.back().kind, PrintedRow::Kind::Total);
     EXPECT_EQ(std::count_if(printed.begin(), printed.end(),
                             [](const PrintedRow& row) { return row.kind == PrintedRow::Kind::Detail; }),

@@ -149,7 +149,6 @@ TEST(PageStore, GivesBackEveryPageAsItWasInAFractionOfItsMemory) {
             EXPECT_EQ(last.image(command).cacheKey(), pages.front().image(command).cacheKey());
         }
     }
-
 }
 
 } // namespace

@@ -10,8 +10,8 @@ namespace support {
 
 inline ::testing::AssertionResult samePage(const report::Page& actual, const report::Page& expected) {
     const auto differ = [&](const char* what, std::size_t element) {
-        return ::testing::AssertionFailure() << "page " << expected.number() << ": " << what << " of element "
-                                             << element;
+        return ::testing::AssertionFailure()
+               << "page " << expected.number() << ": " << what << " of element " << element;
     };
     if (actual.number() != expected.number())
         return ::testing::AssertionFailure() << "page " << actual.number() << " in place of " << expected.number();
