@@ -9,18 +9,13 @@
 #include "ui/PopupMenu.h"
 
 #include <QComboBox>
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QScopeGuard>
 #include <QStyle>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QWindow>
 
 #include <algorithm>
 #include <memory>
@@ -257,6 +252,14 @@ void TF_Preview::Execute(report::Report* Report) {
     ui::showModal(*this);
 }
 
+void TF_Preview::hideEvent(QHideEvent* event) {
+    // Leaving the window, by Sair, Esc or the window's own close, ends a generation still running;
+    // a window minimised (the window system hides it) goes on generating.
+    if (!event->spontaneous())
+        ppViewer1->stopGeneration();
+    QDialog::hideEvent(event);
+}
+
 void TF_Preview::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!event->spontaneous())
@@ -311,38 +314,12 @@ bool TF_Preview::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TF_Preview::NumEdit1Enter() {
-    if (Executed || generating_)
+    if (Executed)
         return;
-    generating_ = true;
-    const auto done = qScopeGuard([this] { generating_ = false; });
-    // The generation keeps the event loop busy: the window gets on the screen and paints itself
-    // first, so that it and the status of the generation show while the pages are made.
-    waitUntilOnScreen();
-    if (!isVisible())
-        return;
-    repaint();
+    // The viewer lays out page 1 at once and the rest between the window's own events. A report that
+    // failed to start is generated again at the next entry.
     ppViewer1->report()->printToDevices();
-    Executed = true;
-}
-
-void TF_Preview::waitUntilOnScreen() {
-    QWindow* handle = windowHandle();
-    const QDeadlineTimer deadline(2000);
-    const auto onScreen = [&] {
-        return !handle || !isVisible() || testAttribute(Qt::WA_DontShowOnScreen) || handle->isExposed() ||
-               deadline.hasExpired();
-    };
-    if (onScreen())
-        return;
-    // The window system's answer to the showing; the user's input waits until the pages exist.
-    QEventLoop loop;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (onScreen())
-            loop.quit();
-    });
-    poll.start(5);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    Executed = ppViewer1->pageCount() > 0;
 }
 
 void TF_Preview::NumEdit1Exit() {
@@ -414,8 +391,8 @@ void TF_Preview::ppViewer1PageChange() {
 
 void TF_Preview::ppViewer1StatusChange() {
     L_Status->setText(ppViewer1->status());
-    // Generation runs without returning to the event loop, so the status is painted as it goes; a
-    // few times a second is enough to follow it and keeps the painting out of the generation's time.
+    // A print's generation runs without returning to the event loop, so the status is painted as it
+    // goes; a few times a second is enough to follow it and keeps the painting out of its time.
     if (L_Status->isVisible() && (!statusPainted_.isValid() || statusPainted_.hasExpired(statusPaintInterval))) {
         L_Status->repaint();
         statusPainted_.start();

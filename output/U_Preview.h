@@ -1,7 +1,8 @@
 #pragma once
 // The preview window: shows a report generated for the screen, pages through it, zooms it and
 // prints it, all of it also from the keyboard through the page field and the popup menu. The report
-// is generated once per showing, the first time the page field receives the focus.
+// is generated once per showing, the first time the page field receives the focus, while the window
+// stays usable; closing the window stops a generation still running.
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -80,6 +81,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -89,11 +91,9 @@ private:
     void buildPopupMenu();
     void connectHandlers();
     bool isMenuShortcut(const QKeyEvent& key) const;
-    void waitUntilOnScreen();
 
     bool Executed = false;
     bool enteredThisShowing_ = false;
-    bool generating_ = false;
     static constexpr int statusPaintInterval = 40; // ms
     QElapsedTimer statusPainted_;
 };

@@ -120,7 +120,7 @@ int runHeadlessReport(LoadedModule& module, const HeadlessReportRun& run) {
                          QObject::disconnect(report, &report::Report::statusChanged, &watch, nullptr);
                          pages = report->pageCount();
                          lines = report->detailLineCount();
-                         progress.moveOn(QStringLiteral("Writing %1 pages to %2 ...").arg(pages).arg(pdfPath));
+                         progress.moveOn(QStringLiteral("Finishing %1 (%2 pages) ...").arg(pdfPath).arg(pages));
                      });
 
     QWidget& form = openReportForm(module, run);

@@ -1,14 +1,15 @@
-// r207_headless_bench [--scale BOXES] [--db PATH] [--runs N]
+// r207_headless_bench [--scale BOXES] [--db PATH] [--runs N] [--days 30[,DAYS...]]
 //
 // Builds a demo database of BOXES boxes or, with --db, uses one made by "orvexdb create"
-// (passwords from ORVEXDB_PASSWORD and ORVEXDB_ROLE_PASSWORD). Then, for the R207 form's start
-// values (company 1, the last 30 days, base date today), times in turns:
+// (passwords from ORVEXDB_PASSWORD and ORVEXDB_ROLE_PASSWORD). Then, for each receiving period of
+// DAYS days up to today (company 1, base date today), times in turns:
 //   - the headless run as the host program does it: the form through the module's entry point,
 //     "&Imprime", staging, query, generation and the PDF file;
 //   - the baseline: the hand-written SQLite statement for the same rows, every column read as text,
 //     and QPdfWriter drawing the same texts at the same places.
-// Also prints the time from the click on "&Visualiza" to the first page painted in the preview,
-// and the peak memory of a whole run of the host program (r207host --pdf) in a child process.
+// Also prints the time from the click on "&Visualiza" to the first page painted in the preview (and
+// the preview's pages' memory once it has made them all), and the peak memory of a whole run of the
+// host program (r207host --pdf) in a child process, which streams its pages to the file.
 
 #include "BenchDatabase.h"
 #include "HandWrittenBalance.h"
@@ -30,8 +31,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -66,10 +65,17 @@ class FirstPageResponder : public ui::ModalResponder {
 public:
     explicit FirstPageResponder(const QElapsedTimer& sinceClick) : sinceClick_(sinceClick) {
         ui::setModalResponder(this);
+        // The generation starts once the form has staged its lists and opened the query.
+        QObject::connect(&report::reportActivity(), &report::ReportActivity::generationStarted, &started_,
+                         [this](report::Report*) { generationStartedAt = seconds(sinceClick_); });
     }
     ~FirstPageResponder() override { ui::setModalResponder(nullptr); }
 
+    double generationStartedAt = -1;
     double firstPageSeconds = -1;
+    double allPagesSeconds = -1;
+    int pages = 0;
+    std::size_t pagesBytes = 0;
 
     ui::ModalResult answer(const ui::Message& message) override {
         std::fprintf(stderr, "%s\n", message.text.toLocal8Bit().constData());
@@ -83,6 +89,13 @@ public:
             QApplication::processEvents(QEventLoop::AllEvents, 50);
         firstPageSeconds = seconds(sinceClick_);
         qApp->removeEventFilter(&watch);
+        if (auto* viewer = dialog.findChild<report::ReportViewer*>()) {
+            while (viewer->isGenerating() && dialog.isVisible())
+                QApplication::processEvents(QEventLoop::AllEvents, 50);
+            allPagesSeconds = seconds(sinceClick_);
+            pages = viewer->pageCount();
+            pagesBytes = viewer->pagesMemoryBytes();
+        }
         dialog.reject();
         return QDialog::Rejected;
     }
@@ -99,10 +112,11 @@ private:
         }
     };
     const QElapsedTimer& sinceClick_;
+    QObject started_;
 };
 
-double previewFirstPage(LoadedModule& module) {
-    QWidget& form = openReportForm(module, {{}, 1, {}});
+void previewFirstPage(LoadedModule& module, const ReportInput& input) {
+    QWidget& form = openReportForm(module, {input, 1, {}});
     auto* view = form.findChild<QAbstractButton*>(QStringLiteral("B_Visualiza"));
     if (!view)
         throw std::runtime_error("the report form has no B_Visualiza");
@@ -111,12 +125,15 @@ double previewFirstPage(LoadedModule& module) {
     sinceClick.start();
     view->click();
     form.close();
-    return responder.firstPageSeconds;
+    std::printf("  click on \"&Visualiza\" to the first page painted in the preview: %.3f s, of which %.3f s after "
+                "the query was open; all %d pages made after %.3f s, kept in %.1f MB\n",
+                responder.firstPageSeconds, responder.firstPageSeconds - responder.generationStartedAt, responder.pages,
+                responder.allPagesSeconds, double(responder.pagesBytes) / (1024.0 * 1024.0));
 }
 
 // A whole host program run in a child process: its wall time and its peak resident memory.
-void hostProgramRun(const QString& path, const QString& ownerPassword, const QString& rolePassword,
-                    const QString& pdf) {
+void hostProgramRun(const QString& path, const QString& ownerPassword, const QString& rolePassword, const QString& pdf,
+                    const QDate& from) {
     QProcess host;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("R207_MODULE_CONFIG"), pdf + QStringLiteral(".none"));
@@ -126,14 +143,24 @@ void hostProgramRun(const QString& path, const QString& ownerPassword, const QSt
     host.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer timer;
     timer.start();
-    host.start(QStringLiteral(R207_HOST_PROGRAM), {QStringLiteral("--db"), path, QStringLiteral("--user"),
-                                                   hostdb::kUsuarioSupervisor, QStringLiteral("--pdf"), pdf});
-    host.waitForFinished(-1);
+    host.start(QStringLiteral(R207_HOST_PROGRAM),
+               {QStringLiteral("--db"), path, QStringLiteral("--user"), hostdb::kUsuarioSupervisor,
+                QStringLiteral("--pdf"), pdf, QStringLiteral("--from"), from.toString(Qt::ISODate)});
+    // The kernel's high-water mark of this child alone (the children's rusage keeps the largest of
+    // all of them), read until it ends; the last reading comes at most one poll before its exit.
+    QFile status(QStringLiteral("/proc/%1/status").arg(host.processId()));
+    double peakMb = 0;
+    while (!host.waitForFinished(20)) {
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+                peakMb = std::max(peakMb, line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0);
+        status.close();
+    }
     const double wall = seconds(timer);
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    std::printf("host program run (r207host --pdf, login to unload): exit %d, %.2f s, peak memory %.1f MB\n  %s",
-                host.exitCode(), wall, usage.ru_maxrss / 1024.0, host.readAllStandardOutput().constData());
+    std::printf("  host program run (r207host --pdf, login to unload): exit %d, %.2f s, peak memory %.1f MB\n  %s",
+                host.exitCode(), wall, peakMb, host.readAllStandardOutput().constData());
 }
 
 } // namespace
@@ -157,10 +184,10 @@ int main(int argc, char* argv[]) {
         module.DBSync(0, login->handle(), 0);
         sqlite3* handle = baseline::openBalanceDatabase(path);
 
-        // The pages of our run give the baseline its texts and places.
         // Our run's stages, split where the engine starts and ends its generation.
-        std::shared_ptr<const std::vector<report::Page>> pages;
+        report::Report* printed = nullptr;
         int lines = 0;
+        int pageCount = 0;
         QElapsedTimer sinceStart;
         double startedAt = 0;
         double finishedAt = 0;
@@ -169,54 +196,71 @@ int main(int argc, char* argv[]) {
         QObject::connect(&report::reportActivity(), &report::ReportActivity::generationFinished,
                          [&](report::Report* report) {
                              finishedAt = seconds(sinceStart);
-                             pages = report->sharedPages();
+                             printed = report;
+                             pageCount = report->pageCount();
                              lines = report->detailLineCount();
                          });
 
         const QDate today = QDate::currentDate();
         const QString ours = dir.filePath(QStringLiteral("r207.pdf"));
         const QString plain = dir.filePath(QStringLiteral("plain.pdf"));
-        std::vector<double> headless, staging, generation, writing, query, drawing, total;
-        int handRows = 0;
-        for (int run = 0; run < runs; ++run) {
-            sinceStart.start();
-            if (runHeadlessReport(module, {{}, 1, ours}) != 0)
-                throw std::runtime_error("the headless run wrote no file");
-            headless.push_back(seconds(sinceStart));
-            staging.push_back(startedAt);
-            generation.push_back(finishedAt - startedAt);
-            writing.push_back(headless.back() - finishedAt);
-            QElapsedTimer timer;
+        bool allRowsMatch = true;
+        std::vector<int> periods;
+        for (const QString& days : bench::option(args, QStringLiteral("days"), QStringLiteral("30")).split(','))
+            periods.push_back(std::max(0, days.toInt()));
+        std::sort(periods.begin(), periods.end());
+        for (const int days : periods) {
+            ReportInput input;
+            input.dataInicial = today.addDays(-days);
+            std::vector<double> headless, staging, generation, writing, query, drawing, total;
+            int handRows = 0;
+            for (int run = 0; run < runs; ++run) {
+                sinceStart.start();
+                if (runHeadlessReport(module, {input, 1, ours}) != 0)
+                    throw std::runtime_error("the headless run wrote no file");
+                headless.push_back(seconds(sinceStart));
+                staging.push_back(startedAt);
+                // The pages went to the file as they came: generation and writing overlap.
+                generation.push_back(finishedAt - startedAt);
+                writing.push_back(headless.back() - finishedAt);
+                QElapsedTimer timer;
 
-            const std::vector<baseline::PlainPage> texts = baseline::plainTexts(*pages);
-            timer.start();
-            handRows = handWrittenRows(handle, today.addDays(-30), today, today);
-            query.push_back(seconds(timer));
-            timer.restart();
-            baseline::writePlainPdf(texts, plain);
-            drawing.push_back(seconds(timer));
-            total.push_back(query.back() + drawing.back());
+                // The baseline draws our report's texts at their places: the pages again, untimed.
+                printed->generate();
+                const std::vector<baseline::PlainPage> texts = baseline::plainTexts(printed->pages());
+                timer.start();
+                handRows = handWrittenRows(handle, today.addDays(-days), today, today);
+                query.push_back(seconds(timer));
+                timer.restart();
+                baseline::writePlainPdf(texts, plain);
+                drawing.push_back(seconds(timer));
+                total.push_back(query.back() + drawing.back());
+            }
+            allRowsMatch = allRowsMatch && lines == handRows;
+
+            std::printf("\ncompany 1, %s .. %s, base %s: %d detail lines (hand-written statement: %d rows), %d pages\n",
+                        qPrintable(today.addDays(-days).toString(Qt::ISODate)), qPrintable(today.toString(Qt::ISODate)),
+                        qPrintable(today.toString(Qt::ISODate)), lines, handRows, pageCount);
+            std::printf("best of %d, in turns\n", runs);
+            std::printf("  headless run (form, staging, query, generation and PDF): %.3f s\n", best(headless));
+            std::printf("    of which form, staging and query %.3f s, generation with the PDF's pages %.3f s, "
+                        "closing the PDF %.3f s\n",
+                        best(staging), best(generation), best(writing));
+            std::printf("  baseline: hand-written SQLite %.3f s + QPdfWriter same texts %.3f s = %.3f s\n", best(query),
+                        best(drawing), best(total));
+            std::printf("  ratio: %.2fx (goal: at most 1.05x)\n", best(headless) / best(total));
+            std::printf("  PDF sizes: ours %lld bytes, baseline %lld bytes\n", QFile(ours).size(), QFile(plain).size());
+            previewFirstPage(module, input);
         }
         sqlite3_close(handle);
-
-        std::printf("company 1, %s .. %s, base %s: %d detail lines (hand-written statement: %d rows), %zu pages\n",
-                    qPrintable(today.addDays(-30).toString(Qt::ISODate)), qPrintable(today.toString(Qt::ISODate)),
-                    qPrintable(today.toString(Qt::ISODate)), lines, handRows, pages->size());
-        std::printf("best of %d, in turns\n", runs);
-        std::printf("  headless run (form, staging, query, generation, PDF): %.3f s\n", best(headless));
-        std::printf("    of which form, staging and query %.3f s, generation %.3f s, PDF file %.3f s\n", best(staging),
-                    best(generation), best(writing));
-        std::printf("  baseline: hand-written SQLite %.3f s + QPdfWriter same texts %.3f s = %.3f s\n", best(query),
-                    best(drawing), best(total));
-        std::printf("  ratio: %.2fx (goal: at most 1.30x)\n", best(headless) / best(total));
-        std::printf("  PDF sizes: ours %lld bytes, baseline %lld bytes\n", QFile(ours).size(), QFile(plain).size());
-
-        std::printf("click on \"&Visualiza\" to the first page painted in the preview: %.3f s\n",
-                    previewFirstPage(module));
         module.LibExit();
 
-        hostProgramRun(path, ownerPassword, rolePassword, dir.filePath(QStringLiteral("host.pdf")));
-        return lines == handRows ? 0 : 1;
+        for (const int days : periods) {
+            std::printf("\n%d days:\n", days);
+            hostProgramRun(path, ownerPassword, rolePassword, dir.filePath(QStringLiteral("host.pdf")),
+                           today.addDays(-days));
+        }
+        return allRowsMatch ? 0 : 1;
     } catch (const std::exception& error) {
         std::printf("failed: %s\n", error.what());
         return 1;

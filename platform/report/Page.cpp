@@ -1,8 +1,11 @@
 #include "report/Page.h"
 
+#include <QDataStream>
+
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
+#include <type_traits>
 
 namespace report {
 
@@ -146,6 +149,44 @@ std::size_t Page::memoryBytes() const
                         std::size_t(pool_.capacity()) * sizeof(QChar) + fonts_.capacity() * sizeof(ReportFont);
     // Image pixels are shared with the report's image elements and with every other page.
     return bytes + images_.capacity() * sizeof(QImage);
+}
+
+void Page::write(QDataStream& out, const std::function<std::uint32_t(const QImage&)>& imageId) const
+{
+    static_assert(std::is_trivially_copyable_v<DrawCommand>);
+    out << paper_ << qint32(number_) << quint32(commands_.size());
+    out.writeRawData(reinterpret_cast<const char*>(commands_.data()), int(commands_.size() * sizeof(DrawCommand)));
+    out << pool_ << quint32(fonts_.size());
+    for (const ReportFont& font : fonts_)
+        out << font.family << font.pointSize << font.bold << font.italic << font.underline << font.color;
+    out << quint32(images_.size());
+    for (const QImage& image : images_)
+        out << quint32(imageId(image));
+}
+
+Page Page::read(QDataStream& in, const std::function<QImage(std::uint32_t)>& imageById)
+{
+    Page page;
+    qint32 number = 0;
+    quint32 count = 0;
+    in >> page.paper_ >> number >> count;
+    page.number_ = number;
+    page.commands_.resize(count);
+    in.readRawData(reinterpret_cast<char*>(page.commands_.data()), int(count * sizeof(DrawCommand)));
+    in >> page.pool_ >> count;
+    page.fonts_.resize(count);
+    for (ReportFont& font : page.fonts_)
+        in >> font.family >> font.pointSize >> font.bold >> font.italic >> font.underline >> font.color;
+    in >> count;
+    page.images_.reserve(count);
+    for (quint32 i = 0; i < count; ++i) {
+        quint32 id = 0;
+        in >> id;
+        page.images_.push_back(imageById(id));
+    }
+    if (in.status() != QDataStream::Ok)
+        throw std::runtime_error("A kept report page could not be read back");
+    return page;
 }
 
 std::uint16_t Page::fontIndex(const ReportFont& font)

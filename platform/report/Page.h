@@ -14,7 +14,10 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
+
+class QDataStream;
 
 namespace report {
 
@@ -78,6 +81,11 @@ public:
     double contentBottom() const;
     // Bytes held by this page (commands, text pool, tables), for memory accounting.
     std::size_t memoryBytes() const;
+
+    // The page as bytes and back, for keeping it out of the way until it is shown again. Images go
+    // by an id of the caller's: the same picture (a logo) recurs on every page and is kept once.
+    void write(QDataStream& out, const std::function<std::uint32_t(const QImage&)>& imageId) const;
+    static Page read(QDataStream& in, const std::function<QImage(std::uint32_t)>& imageById);
 
 private:
     std::uint16_t fontIndex(const ReportFont& font);

@@ -25,27 +25,44 @@ QPageSize pageSizeFor(QSizeF paperMm) {
     return QPageSize(paperMm, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
 }
 
-void paintPages(QPainter& painter, QPagedPaintDevice& device, const std::vector<Page>& pages, int first, int last) {
+void paintPages(QPainter& painter, QPagedPaintDevice& device, PageStream& pages, PageSpan span) {
     PagePainter pagePainter;
     const double pxPerMm = device.logicalDpiX() / 25.4;
-    for (int index = first; index <= last; ++index) {
-        if (index > first && !device.newPage())
+    bool anyPainted = false;
+    const auto paintOne = [&](const Page& page) {
+        if (anyPainted && !device.newPage())
             throw std::runtime_error("Não foi possível iniciar uma nova página na impressão.");
-        pagePainter.paint(painter, pages[std::size_t(index)], pxPerMm);
+        pagePainter.paint(painter, page, pxPerMm);
+        anyPainted = true;
+    };
+    // The pages before the span are laid out all the same (their sums and numbers carry on) but
+    // only the latest is held, for a span that starts past the end. Generation stops after the span.
+    std::optional<Page> beforeSpan;
+    for (int index = 0; index <= span.last; ++index) {
+        std::optional<Page> page = pages.next();
+        if (!page)
+            break;
+        if (index >= span.first)
+            paintOne(*page);
+        else
+            beforeSpan = std::move(page);
     }
+    if (!anyPainted && beforeSpan)
+        paintOne(*beforeSpan);
 }
 } // namespace
 
-PageSpan chosenPages(const QPrinter& printer, int pageCount) {
-    PageSpan span = PageSpan::all(pageCount);
-    if (pageCount > 0 && printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-        span.first = std::clamp(printer.fromPage() - 1, 0, span.last);
-        span.last = std::clamp(printer.toPage() > 0 ? printer.toPage() - 1 : span.last, span.first, span.last);
+PageSpan chosenPages(const QPrinter& printer) {
+    PageSpan span;
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        span.first = printer.fromPage() - 1;
+        if (printer.toPage() > 0)
+            span.last = std::max(span.first, printer.toPage() - 1);
     }
     return span;
 }
 
-void writePdf(const std::vector<Page>& pages, PageSpan span, const QString& path, const QString& title) {
+void writePdf(PageStream& pages, PageSpan span, QSizeF paperMm, const QString& path, const QString& title) {
     if (path.isEmpty())
         throw std::runtime_error("Nenhum nome de arquivo foi informado para gravar o relatório em PDF.");
     const QString failure = QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(path);
@@ -63,12 +80,11 @@ void writePdf(const std::vector<Page>& pages, PageSpan span, const QString& path
         writer.setResolution(pdfResolutionDpi);
         writer.setTitle(title);
         writer.setCreator(QCoreApplication::applicationName());
-        const QSizeF paper = pages.empty() ? QSizeF(210, 297) : pages.front().paperSize();
-        writer.setPageLayout(QPageLayout(pageSizeFor(paper), QPageLayout::Portrait, QMarginsF()));
+        writer.setPageLayout(QPageLayout(pageSizeFor(paperMm), QPageLayout::Portrait, QMarginsF()));
         QPainter painter;
         if (!painter.begin(&writer))
             throw std::runtime_error(failure.toStdString());
-        paintPages(painter, writer, pages, span.first, span.last);
+        paintPages(painter, writer, pages, span);
         if (!painter.end())
             throw std::runtime_error(failure.toStdString());
     }
@@ -83,16 +99,13 @@ void preparePrinter(QPrinter& printer, QSizeF paperMm, const QString& documentNa
     printer.setPageLayout(QPageLayout(pageSizeFor(paperMm), QPageLayout::Portrait, QMarginsF()));
 }
 
-void printPages(const std::vector<Page>& pages, QPrinter& printer) {
-    if (pages.empty())
-        return;
-    const PageSpan span = chosenPages(printer, int(pages.size()));
+void printPages(PageStream& pages, QPrinter& printer) {
     const QString failure =
         QStringLiteral("Não foi possível imprimir o relatório na impressora \"%1\".").arg(printer.printerName());
     QPainter painter;
     if (!painter.begin(&printer))
         throw std::runtime_error(failure.toStdString());
-    paintPages(painter, printer, pages, span.first, span.last);
+    paintPages(painter, printer, pages, chosenPages(printer));
     if (!painter.end())
         throw std::runtime_error(failure.toStdString());
 }

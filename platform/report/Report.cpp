@@ -17,9 +17,46 @@ ReportActivity& reportActivity() {
     return activity;
 }
 
-Report::Report(QObject* parent) : QObject(parent), pages_(std::make_shared<const std::vector<Page>>()) {}
+PageStream::PageStream(Report& report, std::unique_ptr<ReportGenerator> generator)
+    : report_(&report), generator_(std::move(generator)) {}
 
-Report::~Report() = default;
+PageStream::~PageStream() {
+    detach();
+}
+
+void PageStream::detach() {
+    if (report_)
+        report_->stream_ = nullptr;
+    report_ = nullptr;
+    generator_.reset();
+}
+
+std::optional<Page> PageStream::next() {
+    if (!generator_)
+        return std::nullopt;
+    std::optional<Page> page;
+    try {
+        page = generator_->nextPage();
+    } catch (...) {
+        detach();
+        throw;
+    }
+    if (page) {
+        ++pagesDone_;
+        return page;
+    }
+    report_->generationEnded(*this, generator_->detailLines());
+    detach();
+    return std::nullopt;
+}
+
+Report::Report(QObject* parent) : QObject(parent) {}
+
+Report::~Report() {
+    // A stream that outlives its report ends there rather than reading a report that is gone.
+    if (stream_)
+        stream_->detach();
+}
 
 Group& Report::addGroup(const QString& breakField) {
     groups_.push_back(std::make_unique<Group>(breakField));
@@ -39,25 +76,39 @@ QPrinter& Report::printer() {
     return *printer_;
 }
 
-void Report::generate() {
-    pages_ = std::make_shared<const std::vector<Page>>();
+std::unique_ptr<PageStream> Report::startGeneration() {
+    if (stream_)
+        throw std::logic_error("The report is already being generated");
+    pages_.clear();
+    pageCount_ = 0;
     detailLines_ = 0;
     emit reportActivity().generationStarted(this);
     if (beforePrint_)
         beforePrint_();
     if (!measurer_)
         measurer_ = std::make_unique<TextMeasurer>();
-    ReportGenerator generator(*this, *measurer_, [this](int pageNo) {
+    auto generator = std::make_unique<ReportGenerator>(*this, *measurer_, [this](int pageNo) {
         emit statusChanged(QStringLiteral("Gerando página %1...").arg(pageNo));
     });
-    pages_ = std::make_shared<const std::vector<Page>>(generator.run());
-    detailLines_ = generator.detailLines();
+    std::unique_ptr<PageStream> stream(new PageStream(*this, std::move(generator)));
+    stream_ = stream.get();
+    return stream;
+}
+
+void Report::generationEnded(const PageStream& stream, int detailLines) {
+    pageCount_ = stream.pagesDone();
+    detailLines_ = detailLines;
     emit reportActivity().generationFinished(this);
 }
 
+void Report::generate() {
+    const std::unique_ptr<PageStream> stream = startGeneration();
+    while (std::optional<Page> page = stream->next())
+        pages_.push_back(std::move(*page));
+}
+
 void Report::printToDevices() {
-    generate();
-    emit pagesGenerated();
+    emit generationRequested();
 }
 
 void Report::print() {
@@ -66,8 +117,8 @@ void Report::print() {
         return;
     }
     if (deviceType_ == QLatin1String("PDFFile")) {
-        generate();
-        writePdf(*pages_, PageSpan::all(pageCount()), textFileName_, title());
+        const std::unique_ptr<PageStream> stream = startGeneration();
+        writePdf(*stream, PageSpan(), pageSetup_.paperMm, textFileName_, title());
         return;
     }
     QPrinter& target = printer();
@@ -80,12 +131,12 @@ void Report::print() {
         if (ui::showModal(dialog) != QDialog::Accepted)
             return;
     }
-    generate();
+    const std::unique_ptr<PageStream> stream = startGeneration();
     // A file chosen in the dialog is written by the PDF device, which never leaves a partial file.
     if (allowPrintToFile_ && !target.outputFileName().isEmpty())
-        writePdf(*pages_, chosenPages(target, pageCount()), target.outputFileName(), title());
+        writePdf(*stream, chosenPages(target), pageSetup_.paperMm, target.outputFileName(), title());
     else
-        printPages(*pages_, target);
+        printPages(*stream, target);
 }
 
 } // namespace report

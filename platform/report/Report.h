@@ -1,7 +1,9 @@
 #pragma once
 // A banded report: page setup, bands, groups and the pipeline it reads. Each generation is one
-// pass over the pipeline that produces pages as plain values and caches them; the devices
-// ("Screen" for viewers, "Printer", "PDFFile") paint those pages with one painter.
+// pass over the pipeline that produces pages as plain values, handed out one at a time as each is
+// complete (PageStream); the devices ("Screen" for viewers, "Printer", "PDFFile") paint each page
+// with one painter as it comes, so a report's first page is ready long before its last and no
+// device needs to hold every page at once.
 
 #include "report/Band.h"
 #include "report/DataPipeline.h"
@@ -13,12 +15,14 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QPrinter;
 
 namespace report {
 
+class ReportGenerator;
 class TextMeasurer;
 
 struct PageSetup {
@@ -39,6 +43,33 @@ signals:
 };
 
 ReportActivity& reportActivity();
+
+// One generation in progress. Every call lays out only as much of the report as the next page
+// needs; pages come in order. A report runs one generation at a time, since they share its
+// pipeline; dropping the stream before its end stops the generation and leaves the report ready
+// for the next one.
+class PageStream {
+public:
+    ~PageStream();
+    PageStream(const PageStream&) = delete;
+    PageStream& operator=(const PageStream&) = delete;
+
+    // The next page; nullopt once the report is complete (and from then on). Failures are thrown
+    // and end the generation.
+    std::optional<Page> next();
+    bool atEnd() const { return !generator_; }
+    // Pages handed out so far.
+    int pagesDone() const { return pagesDone_; }
+
+private:
+    friend class Report;
+    PageStream(Report& report, std::unique_ptr<ReportGenerator> generator);
+    void detach();
+
+    Report* report_;
+    std::unique_ptr<ReportGenerator> generator_;
+    int pagesDone_ = 0;
+};
 
 class Report : public QObject {
     Q_OBJECT
@@ -83,27 +114,30 @@ public:
     // The printer a "Printer" print uses; its settings persist between prints of this report.
     QPrinter& printer();
 
-    // Prints to the current device: generates for the viewers on "Screen", shows the print
-    // dialog (when asked) and prints on "Printer", writes the file on "PDFFile". A file chosen in
-    // the print dialog (print to file allowed) is written as on "PDFFile". Failures are thrown.
+    // Prints to the current device: asks the viewers to generate on "Screen", shows the print
+    // dialog (when asked) and prints on "Printer", writes the file on "PDFFile"; paper devices get
+    // each page as it is laid out. A file chosen in the print dialog (print to file allowed) is
+    // written as on "PDFFile". Failures are thrown.
     void print();
-    // Generates the pages for the viewers bound to this report, whatever the device.
+    // Asks the viewers bound to this report to generate its pages, whatever the device.
     void printToDevices();
 
-    // The pages of the last generation. Viewers hold on to the shared set they show, so a later
-    // generation (a print started from the preview) never pulls pages from under them.
-    const std::vector<Page>& pages() const { return *pages_; }
-    std::shared_ptr<const std::vector<Page>> sharedPages() const { return pages_; }
-    int pageCount() const { return int(pages_->size()); }
-    // The detail lines the last generation printed.
-    int detailLineCount() const { return detailLines_; }
-    // Runs a generation and keeps its pages, without handing them to any device.
+    // Starts a generation: raises BeforePrint and announces it. Throws while another one runs.
+    std::unique_ptr<PageStream> startGeneration();
+    bool isGenerating() const { return stream_ != nullptr; }
+
+    // Runs a whole generation and keeps its pages, for callers that read every page at once.
     void generate();
+    // The pages kept by generate(); a generation handed to a device keeps none.
+    const std::vector<Page>& pages() const { return pages_; }
+    // The pages and detail lines of the last generation that reached its end.
+    int pageCount() const { return pageCount_; }
+    int detailLineCount() const { return detailLines_; }
 
 signals:
     void statusChanged(const QString& status);
-    // A generation finished; the viewers show its pages.
-    void pagesGenerated();
+    // printToDevices() was called: the viewers start a generation of their own.
+    void generationRequested();
 
 private:
     PageSetup pageSetup_;
@@ -121,8 +155,13 @@ private:
     bool allowPrintToFile_ = false;
     QString textFileName_;
     std::unique_ptr<QPrinter> printer_;
+    friend class PageStream;
+    void generationEnded(const PageStream& stream, int detailLines);
+
     std::unique_ptr<TextMeasurer> measurer_;
-    std::shared_ptr<const std::vector<Page>> pages_;
+    PageStream* stream_ = nullptr;
+    std::vector<Page> pages_;
+    int pageCount_ = 0;
     int detailLines_ = 0;
 };
 

@@ -78,7 +78,26 @@ void ReportGenerator::closeGroups(int toLevel) {
         printBand(groups[std::size_t(level)]->footer(), nullptr);
 }
 
-std::vector<Page> ReportGenerator::run() {
+std::optional<Page> ReportGenerator::nextPage() {
+    while (finished_.empty() && stage_ != Stage::Done)
+        step();
+    if (finished_.empty())
+        return std::nullopt;
+    Page page = std::move(finished_.front());
+    finished_.pop_front();
+    return page;
+}
+
+void ReportGenerator::step() {
+    if (stage_ == Stage::NotStarted)
+        begin();
+    else if (report_.pipeline()->eof())
+        end();
+    else
+        printRecord();
+}
+
+void ReportGenerator::begin() {
     DataPipeline* pipeline = report_.pipeline();
     if (!pipeline)
         throw std::logic_error("The report has no data pipeline");
@@ -90,43 +109,47 @@ std::vector<Page> ReportGenerator::run() {
     if (!pipeline->eof())
         readRecord(current_);
     startPage();
+    stage_ = Stage::Records;
+}
 
-    bool hasLast = false;
-    while (!pipeline->eof()) {
-        if (!hasLast) {
-            openGroups(0);
-        } else {
-            const int level = breakLevel(current_, last_);
-            if (level < int(groupSlots_.size())) {
-                context_ = &last_;
-                closeGroups(level);
-                context_ = &current_;
-                openGroups(level);
-            }
-        }
-        for (DBCalc* calc : calcs_)
-            calc->accumulate(current_);
-        if (printBand(report_.detail(), hasLast ? &last_ : nullptr)) {
-            ++detailLines_;
-            for (const auto& group : report_.groups())
-                ++group->detailCount_;
-        }
-        std::swap(current_, last_);
-        context_ = &last_;
-        hasLast = true;
-        pipeline->next();
-        if (!pipeline->eof()) {
-            readRecord(current_);
+void ReportGenerator::printRecord() {
+    DataPipeline& pipeline = *report_.pipeline();
+    if (!hasLast_) {
+        openGroups(0);
+    } else {
+        const int level = breakLevel(current_, last_);
+        if (level < int(groupSlots_.size())) {
+            context_ = &last_;
+            closeGroups(level);
             context_ = &current_;
+            openGroups(level);
         }
     }
-    if (hasLast) {
+    for (DBCalc* calc : calcs_)
+        calc->accumulate(current_);
+    if (printBand(report_.detail(), hasLast_ ? &last_ : nullptr)) {
+        ++detailLines_;
+        for (const auto& group : report_.groups())
+            ++group->detailCount_;
+    }
+    std::swap(current_, last_);
+    context_ = &last_;
+    hasLast_ = true;
+    pipeline.next();
+    if (!pipeline.eof()) {
+        readRecord(current_);
+        context_ = &current_;
+    }
+}
+
+void ReportGenerator::end() {
+    if (hasLast_) {
         context_ = &last_;
         closeGroups(0);
     }
     printBand(report_.summary(), nullptr);
     finishPage();
-    return std::move(pages_);
+    stage_ = Stage::Done;
 }
 
 bool ReportGenerator::printBand(const Band& band, const Record* previous) {
@@ -134,7 +157,7 @@ bool ReportGenerator::printBand(const Band& band, const Record* previous) {
     if (!band.isVisible())
         return false;
     fragment_.clear();
-    const LayoutContext context{measurer_, *context_, previous, int(pages_.size()) + 1, printTime_};
+    const LayoutContext context{measurer_, *context_, previous, pagesFinished_ + 1, printTime_};
     const double height = band.layout(context, fragment_);
     place(fragment_, height);
     return true;
@@ -202,7 +225,7 @@ void ReportGenerator::placeSplit(const Page& fragment, double height) {
 void ReportGenerator::startPage() {
     const PageSetup& setup = report_.pageSetup();
     page_ = Page(setup.paperMm);
-    page_.setNumber(int(pages_.size()) + 1);
+    page_.setNumber(pagesFinished_ + 1);
     if (onNewPage_)
         onNewPage_(page_.number());
     y_ = setup.marginsMm.top();
@@ -229,7 +252,8 @@ void ReportGenerator::finishPage() {
         page_.append(pageFragment_, QPointF(setup.marginsMm.left(), bottomLimit()));
     }
     page_.squeeze();
-    pages_.push_back(std::move(page_));
+    finished_.push_back(std::move(page_));
+    ++pagesFinished_;
     page_ = Page(setup.paperMm);
 }
 

@@ -1,18 +1,26 @@
 #include "report/ReportViewer.h"
 
 #include "report/Report.h"
+#include "ui/Guard.h"
 
+#include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 
 #include <algorithm>
+#include <limits>
+#include <utility>
 
 namespace report {
 
 namespace {
 constexpr int lineIncrement = 20;
-}
+// Long enough that handing control back to the event loop costs little, short enough that keys and
+// paints wait no longer than a frame or two.
+constexpr int sliceMs = 30;
+constexpr int lastPageWanted = std::numeric_limits<int>::max();
+} // namespace
 
 int ScrollBox::clientHeight() const {
     return viewer_.viewport()->height();
@@ -49,34 +57,91 @@ ReportViewer::ReportViewer(QWidget* parent) : QAbstractScrollArea(parent) {
     viewport()->setAutoFillBackground(true);
     for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()})
         bar->setSingleStep(lineIncrement);
+    slices_.setSingleShot(true);
+    slices_.setInterval(0);
+    // Generation errors reach the exception handler, as any other error of the user's action.
+    ui::connectGuarded(&slices_, &QTimer::timeout, this, &ReportViewer::generateSlice);
     updateGeometry();
 }
 
 ReportViewer::~ReportViewer() = default;
 
 void ReportViewer::setReport(Report* report) {
-    disconnect(pagesConnection_);
+    stopGeneration();
+    disconnect(requestConnection_);
     disconnect(statusConnection_);
     report_ = report;
-    pages_.reset();
+    store_.clear();
     pageNo_ = 0;
     pageCache_ = QPixmap();
     if (report_) {
-        pagesConnection_ = connect(report_, &Report::pagesGenerated, this, &ReportViewer::onPagesGenerated);
+        // A failure at the start of a generation reaches the exception handler like one in its slices.
+        requestConnection_ =
+            ui::connectGuarded(report_.data(), &Report::generationRequested, this, &ReportViewer::startGeneration);
         statusConnection_ = connect(report_, &Report::statusChanged, this, &ReportViewer::setStatus);
     }
     updateGeometry();
     viewport()->update();
 }
 
-int ReportViewer::pageCount() const {
-    return pages_ ? int(pages_->size()) : 0;
+void ReportViewer::startGeneration() {
+    stopGeneration();
+    store_.clear();
+    pageNo_ = 0;
+    pageCache_ = QPixmap();
+    viewport()->update();
+    stream_ = report_->startGeneration();
+    // The first page at once: a report that cannot start fails here, before anyone waits for it.
+    generateSlice();
 }
 
-void ReportViewer::onPagesGenerated() {
-    pages_ = report_->sharedPages();
-    pageNo_ = 0;
-    showPage(1);
+void ReportViewer::generateSlice() {
+    if (!stream_)
+        return;
+    QElapsedTimer slice;
+    slice.start();
+    try {
+        do {
+            std::optional<Page> page = stream_->next();
+            if (!page) {
+                generationDone();
+                return;
+            }
+            store_.append(*page);
+            if (pageNo_ == 0) {
+                showPage(1);
+                // The first page gets painted before anything else is laid out.
+                break;
+            }
+            if (wantedPage_ != 0 && wantedPage_ <= pageCount())
+                showPage(wantedPage_);
+        } while (!slice.hasExpired(sliceMs));
+    } catch (...) {
+        stopGeneration();
+        throw;
+    }
+    slices_.start();
+}
+
+void ReportViewer::generationDone() {
+    stream_.reset();
+    const int wanted = std::exchange(wantedPage_, 0);
+    if (wanted != 0)
+        showPage(wanted);
+    else
+        showPageStatus();
+    if (std::exchange(printWaiting_, false))
+        printNow();
+}
+
+void ReportViewer::stopGeneration() {
+    slices_.stop();
+    wantedPage_ = 0;
+    printWaiting_ = false;
+    if (!stream_)
+        return;
+    stream_.reset();
+    showPageStatus();
 }
 
 void ReportViewer::setStatus(const QString& status) {
@@ -87,7 +152,8 @@ void ReportViewer::setStatus(const QString& status) {
 }
 
 void ReportViewer::showPageStatus() {
-    if (pageCount() > 0)
+    // While generating, the status is the generation's own count.
+    if (pageCount() > 0 && !isGenerating())
         setStatus(QStringLiteral("Página %1 de %2").arg(pageNo_).arg(pageCount()));
 }
 
@@ -104,7 +170,7 @@ void ReportViewer::nextPage() {
 }
 
 void ReportViewer::lastPage() {
-    showPage(pageCount());
+    showPage(isGenerating() ? lastPageWanted : pageCount());
 }
 
 void ReportViewer::gotoPage(int pageNo) {
@@ -112,6 +178,11 @@ void ReportViewer::gotoPage(int pageNo) {
 }
 
 void ReportViewer::showPage(int requested) {
+    wantedPage_ = 0;
+    if (isGenerating() && requested > pageCount()) {
+        wantedPage_ = requested;
+        return;
+    }
     if (pageCount() == 0)
         return;
     const int pageNo = std::clamp(requested, 1, pageCount());
@@ -203,13 +274,20 @@ void ReportViewer::paintEvent(QPaintEvent* event) {
         // Paper is white whatever the desktop's colours.
         pageCache_.fill(Qt::white);
         QPainter cachePainter(&pageCache_);
-        painter_.paint(cachePainter, (*pages_)[std::size_t(pageNo_ - 1)], screenPxPerMm() * effectiveZoom() / 100.0);
+        painter_.paint(cachePainter, store_.at(pageNo_ - 1), screenPxPerMm() * effectiveZoom() / 100.0);
     }
     QPainter painter(viewport());
     painter.drawPixmap(pageRect.topLeft(), pageCache_);
 }
 
 void ReportViewer::print() {
+    if (isGenerating())
+        printWaiting_ = true;
+    else
+        printNow();
+}
+
+void ReportViewer::printNow() {
     if (!report_)
         return;
     // The print's own generation reports its pages here; afterwards the status is the page shown again.

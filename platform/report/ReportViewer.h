@@ -2,18 +2,26 @@
 // The screen device: shows the pages of a bound report one at a time, with paging, zoom and a
 // scroll box whose bars callers read and set. Only the page in view is painted, from a picture
 // of it kept for the current zoom.
+//
+// The viewer generates in short slices between the events of the user-interface thread: the first
+// page shows as soon as it is laid out and the window answers while the rest are made. A move to a
+// page not made yet waits for it (the status keeps counting the pages) and can be given up by
+// any other move or by stopping the generation.
 
 #include "report/PagePainter.h"
+#include "report/PageStore.h"
 
 #include <QAbstractScrollArea>
 #include <QPixmap>
 #include <QPointer>
+#include <QTimer>
 
 #include <memory>
 #include <vector>
 
 namespace report {
 
+class PageStream;
 class Report;
 
 enum ZoomSetting { zsWholePage, zsPageWidth, zsPercentage };
@@ -43,19 +51,28 @@ public:
     explicit ReportViewer(QWidget* parent = nullptr);
     ~ReportViewer() override;
 
-    // Binds a report for the screen; its generations appear here.
+    // Binds a report for the screen; the generations it is asked for appear here.
     void setReport(Report* report);
     Report* report() const { return report_; }
 
+    // The moves show an existing page at once. While the report generates, a page past the last
+    // one made (the last page itself for lastPage) is shown once it exists; pages outside the
+    // finished report are brought to the nearest page (and still raise pageChange).
     void firstPage();
     void priorPage();
     void nextPage();
     void lastPage();
-    // Pages outside the report are brought to the nearest page (and still raise pageChange).
     void gotoPage(int pageNo);
     int absolutePageNo() const { return pageNo_; }
-    int pageCount() const;
+    // The pages made so far, and one of them (1-based) as it is shown; valid until the next call.
+    int pageCount() const { return store_.count(); }
+    const Page& page(int pageNo) { return store_.at(pageNo - 1); }
+    bool isGenerating() const { return stream_ != nullptr; }
+    // Ends a running generation where it is, with a print waiting for it; the pages made stay.
+    void stopGeneration();
     QString status() const { return status_; }
+    // Bytes the pages made so far hold.
+    std::size_t pagesMemoryBytes() const { return store_.memoryBytes(); }
 
     int zoomPercentage() const { return zoomPercentage_; }
     void setZoomPercentage(int percentage);
@@ -64,7 +81,8 @@ public:
     // The scale the page is shown at, in percent of its natural size on this screen.
     double effectiveZoom() const;
 
-    // Prints the bound report on the printer and then puts its device back as it was.
+    // Prints the bound report on the printer and then puts its device back as it was. While the
+    // report generates here, the print waits for the last page.
     void print();
 
     ScrollBox& scrollBox() { return scrollBox_; }
@@ -80,7 +98,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void onPagesGenerated();
+    void startGeneration();
+    // Lays out pages for a few tens of milliseconds, then lets the event loop run.
+    void generateSlice();
+    void generationDone();
+    void printNow();
     void setStatus(const QString& status);
     // "Página N de M" for the page shown.
     void showPageStatus();
@@ -90,7 +112,11 @@ private:
     double screenPxPerMm() const;
 
     QPointer<Report> report_;
-    std::shared_ptr<const std::vector<Page>> pages_;
+    std::unique_ptr<PageStream> stream_;
+    QTimer slices_;
+    PageStore store_;
+    int wantedPage_ = 0; // a page asked for before it exists; 0: none
+    bool printWaiting_ = false;
     int pageNo_ = 0;
     QString status_;
     int zoomPercentage_ = 100;
@@ -98,7 +124,7 @@ private:
     PagePainter painter_;
     QPixmap pageCache_;
     ScrollBox scrollBox_{*this};
-    QMetaObject::Connection pagesConnection_;
+    QMetaObject::Connection requestConnection_;
     QMetaObject::Connection statusConnection_;
 };
 

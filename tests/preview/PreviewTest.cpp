@@ -15,11 +15,14 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QWindow>
 
 #include <gtest/gtest.h>
+#include <poppler-document.h>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -47,15 +50,25 @@ protected:
         report.setBeforePrint([this] { ++generations; });
     }
 
-    // Opens the window through Execute and runs the step while it is shown; closes it after if needed.
-    void execute(const std::function<void(TF_Preview&)>& step) {
+    enum class Start { AllPagesMade, AtOnce };
+
+    // Opens the window through Execute and runs the step while it is shown, by default once every
+    // page is made; closes it after if needed.
+    void execute(const std::function<void(TF_Preview&)>& step, Start start = Start::AllPagesMade) {
         responder.onNextDialog([&](QDialog& dialog) {
             auto& form = static_cast<TF_Preview&>(dialog);
+            if (start == Start::AllPagesMade) {
+                EXPECT_TRUE(allPagesMade(form));
+            }
             step(form);
             if (form.isVisible())
                 form.reject();
         });
         preview.Execute(&report);
+    }
+
+    static bool allPagesMade(TF_Preview& form) {
+        return QTest::qWaitFor([&] { return !form.ppViewer1->isGenerating(); }, 60000);
     }
 
     static void key(TF_Preview& form, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -96,20 +109,6 @@ TEST_F(Preview, OpeningGeneratesTheReportOnceAndShowsTheFirstPage) {
 
     // A new showing generates again.
     execute([&](TF_Preview&) { EXPECT_EQ(generations, 2); });
-}
-
-TEST_F(Preview, TheWindowIsOnTheScreenWhileThePagesAreMade) {
-    bool exposed = false;
-    QString shownStatus;
-    QObject::connect(preview.ppViewer1, &report::ReportViewer::statusChange, &preview, [&] {
-        if (!shownStatus.isEmpty())
-            return;
-        exposed = preview.windowHandle() && preview.windowHandle()->isExposed();
-        shownStatus = preview.L_Status->text();
-    });
-    execute([&](TF_Preview&) {});
-    EXPECT_TRUE(exposed);
-    EXPECT_EQ(shownStatus, QString::fromUtf8("Gerando página 1..."));
 }
 
 TEST_F(Preview, TextsFitTheirControls) {
@@ -287,17 +286,134 @@ TEST_F(Preview, EngineErrorsReachTheExceptionHandlerAndTheWindowStays) {
     QStringList errors;
     ui::setExceptionHandler([&](const std::exception& error) { errors << QString::fromUtf8(error.what()); });
     report.setPipeline(nullptr);
-    execute([&](TF_Preview& form) {
-        EXPECT_EQ(errors.size(), 1);
-        EXPECT_TRUE(form.isVisible());
-        // Nothing was generated, so the next entry into the page field tries again.
-        report.setPipeline(&pipeline);
-        form.AdrockComboBox1->setFocus();
-        form.NumEdit1->setFocus(Qt::TabFocusReason);
-        EXPECT_EQ(generations, 2);
-        EXPECT_EQ(form.ppViewer1->pageCount(), 4);
-    });
+    execute(
+        [&](TF_Preview& form) {
+            EXPECT_EQ(errors.size(), 1);
+            EXPECT_TRUE(form.isVisible());
+            // Nothing was generated, so the next entry into the page field tries again.
+            report.setPipeline(&pipeline);
+            form.AdrockComboBox1->setFocus();
+            form.NumEdit1->setFocus(Qt::TabFocusReason);
+            EXPECT_EQ(generations, 2);
+            ASSERT_TRUE(allPagesMade(form));
+            EXPECT_EQ(form.ppViewer1->pageCount(), 4);
+        },
+        Start::AtOnce);
     ui::setExceptionHandler(nullptr);
+}
+
+// Six hundred pages: the window is in use long before the last of them exists.
+class LongPreview : public Preview {
+protected:
+    LongPreview() { report.setPipeline(&longPipeline); }
+
+    // Right after opening: page 1 shown, the rest still being made.
+    static void expectFirstPageWhileGenerating(TF_Preview& form) {
+        EXPECT_TRUE(form.ppViewer1->isGenerating());
+        EXPECT_EQ(form.ppViewer1->absolutePageNo(), 1);
+        EXPECT_EQ(form.NumEdit1->Value(), 1);
+        EXPECT_TRUE(form.L_Status->text().startsWith(QString::fromUtf8("Gerando página ")))
+            << form.L_Status->text().toStdString();
+    }
+
+    static constexpr int pages = 600;
+    LinePipeline longPipeline{pages * 63}; // 63 lines to a page
+};
+
+TEST_F(LongPreview, TheWindowIsOnTheScreenWhileThePagesAreMade) {
+    QString firstStatus;
+    QObject::connect(preview.ppViewer1, &report::ReportViewer::statusChange, &preview, [&] {
+        if (firstStatus.isEmpty())
+            firstStatus = preview.L_Status->text();
+    });
+    execute(
+        [&](TF_Preview& form) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return form.windowHandle() && form.windowHandle()->isExposed(); }));
+            EXPECT_TRUE(form.ppViewer1->isGenerating());
+            EXPECT_TRUE(form.L_Status->text().startsWith(QString::fromUtf8("Gerando página ")));
+            // Painted with page 1 on it: white paper where the page goes.
+            const QImage shown = form.ppViewer1->viewport()->grab().toImage();
+            const int inPage = report::ReportViewer::deadSpace + 3;
+            EXPECT_EQ(shown.pixel(shown.width() / 2, inPage), qRgb(255, 255, 255));
+        },
+        Start::AtOnce);
+    EXPECT_EQ(firstStatus, QString::fromUtf8("Gerando página 1..."));
+}
+
+TEST_F(LongPreview, PageOneShowsAtOnceAndTheLastPageIsWaitedFor) {
+    struct Way {
+        const char* name;
+        std::function<void(TF_Preview&)> go;
+    };
+    const Way ways[] = {
+        {"Ctrl+End", [](TF_Preview& form) { key(form, Qt::Key_End, Qt::ControlModifier); }},
+        {"\"Última página\"", [](TF_Preview& form) { QTest::mouseClick(form.SpeedButton6, Qt::LeftButton); }},
+        {"a typed page past the end",
+         [](TF_Preview& form) {
+             form.NumEdit1->selectAll();
+             QTest::keyClicks(form.NumEdit1, "9999");
+             key(form, Qt::Key_Return);
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        execute(
+            [&](TF_Preview& form) {
+                expectFirstPageWhileGenerating(form);
+                way.go(form);
+                EXPECT_EQ(form.ppViewer1->absolutePageNo(), 1) << "shown before it exists";
+                ASSERT_TRUE(allPagesMade(form));
+                EXPECT_EQ(form.ppViewer1->absolutePageNo(), pages);
+                EXPECT_EQ(form.NumEdit1->Value(), pages);
+                EXPECT_EQ(form.L_Status->text(), QString::fromUtf8("Página 600 de 600"));
+                // Every page exists now: paging is immediate.
+                key(form, Qt::Key_Home, Qt::ControlModifier);
+                EXPECT_EQ(form.ppViewer1->absolutePageNo(), 1);
+            },
+            Start::AtOnce);
+    }
+}
+
+TEST_F(LongPreview, EscWhileGeneratingStopsItAndTheNextShowingStartsAfresh) {
+    execute(
+        [&](TF_Preview& form) {
+            expectFirstPageWhileGenerating(form);
+            key(form, Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClick(form.NumEdit1, Qt::Key_Escape);
+            EXPECT_FALSE(form.isVisible());
+            EXPECT_FALSE(form.ppViewer1->isGenerating());
+            EXPECT_FALSE(report.isGenerating());
+        },
+        Start::AtOnce);
+    EXPECT_LT(report.pageCount(), pages) << "no generation ran to its end";
+
+    execute([&](TF_Preview& form) {
+        EXPECT_EQ(generations, 2);
+        EXPECT_EQ(form.ppViewer1->pageCount(), pages);
+        EXPECT_EQ(form.L_Status->text(), QString::fromUtf8("Página 1 de 600"));
+    });
+}
+
+TEST_F(LongPreview, PrintingWhileGeneratingPrintsEveryPage) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("all.pdf");
+    report.setShowPrintDialog(false);
+    report.printer().setOutputFormat(QPrinter::PdfFormat);
+    report.printer().setOutputFileName(file);
+    execute(
+        [&](TF_Preview& form) {
+            expectFirstPageWhileGenerating(form);
+            QTest::keyClick(form.NumEdit1, Qt::Key_P, Qt::ControlModifier);
+            EXPECT_FALSE(QFile::exists(file)) << "printed before the last page existed";
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(file); }, 60000));
+            EXPECT_EQ(report.deviceType(), "Screen");
+            EXPECT_TRUE(form.isVisible());
+            EXPECT_EQ(form.L_Status->text(), QString::fromUtf8("Página 1 de 600"));
+        },
+        Start::AtOnce);
+    const std::unique_ptr<poppler::document> pdf(poppler::document::load_from_file(file.toStdString()));
+    ASSERT_TRUE(pdf);
+    EXPECT_EQ(pdf->pages(), pages);
 }
 
 } // namespace

@@ -11,7 +11,9 @@
 #include "data/U_Datamodule_Library.h"
 #include "db/DataSource.h"
 #include "db/Query.h"
+#include "report/PageStore.h"
 #include "report/ValueFormat.h"
+#include "support/SamePage.h"
 
 #include <QTemporaryDir>
 
@@ -172,6 +174,53 @@ TEST_F(BalanceReportTest, SubtotalsAndSpacersFollowTheOptionAndTheProductsSize) 
         EXPECT_EQ(printed[at].at(column::totalExpedido), weight(total[1]));
         EXPECT_EQ(printed[at].at(column::totalSaldo), weight(total[2]));
     }
+}
+
+// The pages handed out one at a time, as the preview keeps them (compressed, read back as it pages),
+// are the pages of the whole report: groups, subtotals, a product broken across pages, the totals.
+TEST_F(BalanceReportTest, PagesHandedOutOneByOneAreThoseOfTheWholeReport) {
+    const std::vector<BalanceRow> rows = open(quarter());
+    header.incluirSubtotal = true;
+    auto layout = newLayout();
+    report::Report& relatorio = layout->RB_Relatorio;
+    report::PageStore kept;
+    std::vector<report::Page> whole;
+    // The header prints the time to the minute: both generations must fall within one.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const QString minute = QTime::currentTime().toString(QStringLiteral("hh:mm"));
+        relatorio.generate();
+        whole = relatorio.pages();
+        kept.clear();
+        const auto stream = relatorio.startGeneration();
+        while (const std::optional<report::Page> page = stream->next())
+            kept.append(*page);
+        if (QTime::currentTime().toString(QStringLiteral("hh:mm")) == minute)
+            break;
+    }
+    ASSERT_GT(whole.size(), 2u);
+    ASSERT_EQ(kept.count(), int(whole.size()));
+    std::vector<report::Page> streamed;
+    for (int index = 0; index < kept.count(); ++index) {
+        streamed.push_back(kept.at(index));
+        EXPECT_TRUE(support::samePage(streamed.back(), whole[std::size_t(index)]));
+    }
+
+    // What the comparison covered: subtotals, the totals and a product continued on the next page.
+    const std::vector<PrintedRow> printed = r207test::readRows(streamed);
+    EXPECT_TRUE(std::any_of(printed.begin(), printed.end(),
+                            [](const PrintedRow& row) { return row.kind == PrintedRow::Kind::Subtotal; }));
+    EXPECT_EQ(printed.back().kind, PrintedRow::Kind::Total);
+    EXPECT_EQ(std::count_if(printed.begin(), printed.end(),
+                            [](const PrintedRow& row) { return row.kind == PrintedRow::Kind::Detail; }),
+              std::ptrdiff_t(rows.size()));
+    bool productAcrossPages = false;
+    for (std::size_t page = 1; page < streamed.size(); ++page) {
+        const std::vector<PrintedRow> lines = r207test::readRows({streamed[page]});
+        // A page opening on a detail line without its product code continues the product before.
+        productAcrossPages = productAcrossPages || (!lines.empty() && lines.front().kind == PrintedRow::Kind::Detail &&
+                                                    lines.front().at(column::produto).isEmpty());
+    }
+    EXPECT_TRUE(productAcrossPages);
 }
 
 TEST_F(BalanceReportTest, HeaderAndFooterShowTheParametersUserTimeAndPage) {

@@ -16,6 +16,7 @@
 #include "lookup/C_PesquisaMultiplaSelecao5.h"
 #include "output/U_Preview.h"
 #include "report/Report.h"
+#include "report/ReportViewer.h"
 #include "report/ValueFormat.h"
 #include "ui/DataGrid.h"
 #include "ui/FlatButton.h"
@@ -100,6 +101,18 @@ protected:
         return offeredFile;
     }
 
+    // The pages the preview shows, once it has made them all.
+    std::vector<report::Page> previewedPages() {
+        std::vector<report::Page> pages;
+        view([&](TF_Preview& preview) {
+            report::ReportViewer& viewer = *preview.ppViewer1;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !viewer.isGenerating(); }, 60000));
+            for (int pageNo = 1; pageNo <= viewer.pageCount(); ++pageNo)
+                pages.push_back(viewer.page(pageNo));
+        });
+        return pages;
+    }
+
     static qint64 someProduct(int index) {
         std::vector<qint64> codes;
         for (const auto& produto : rows_->produtos)
@@ -178,8 +191,7 @@ TEST_F(FormTest, TheChosenCompanyIsTheOneTheReportReads) {
     const std::vector<BalanceRow> rows = expected(filter);
     ASSERT_FALSE(rows.empty());
     form.edtDataInicial->setDate(filter.dataInicial);
-    std::vector<report::Page> pages;
-    view([&](TF_Preview&) { pages = form.RB_Relatorio->pages(); });
+    const std::vector<report::Page> pages = previewedPages();
     std::vector<QString> items;
     for (const r207test::PrintedRow& row : r207test::readRows(pages))
         if (row.kind == r207test::PrintedRow::Kind::Detail)
@@ -437,8 +449,7 @@ TEST_F(FormTest, ActionStagesProductsUnderKeyOneAndSifNumbersUnderKeyTwo) {
     form.edtDataInicial->setDate(filter.dataInicial);
     form.memoProduto->setPlainText(QStringLiteral("%1\nabc").arg(produto));
     form.MemoSIF->setPlainText(QString::number(sif));
-    std::vector<report::Page> pages;
-    view([&](TF_Preview&) { pages = form.RB_Relatorio->pages(); });
+    const std::vector<report::Page> pages = previewedPages();
 
     EXPECT_EQ(messageTexts(responder), QStringList{QString::fromUtf8("Campo Inválido: abc")});
     EXPECT_EQ(stagedNumbers(1), std::vector<double>{double(produto)});
@@ -494,6 +505,7 @@ TEST_F(FormTest, PreviewShowsTheReportAndIsReleasedAfterwards) {
         shown = &preview;
         EXPECT_EQ(F_Preview, &preview);
         EXPECT_EQ(preview.parentWidget(), &form);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !preview.ppViewer1->isGenerating(); }, 60000));
         pages = form.RB_Relatorio->pageCount();
     });
     EXPECT_EQ(form.Relatorio, form.RB_Relatorio);

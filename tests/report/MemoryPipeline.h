@@ -27,6 +27,8 @@ public:
     }
     QString displayText(const QString& field) const override { return value(field).toString(); }
     void moveToEnd() { row_ = rows_.size(); }
+    // How far the reader has come: the index of the row it is on.
+    std::size_t position() const { return row_; }
 
     int firstCalls = 0;
 

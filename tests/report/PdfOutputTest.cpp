@@ -81,7 +81,9 @@ TEST_F(PdfOutput, PdfFileDeviceWritesEveryPageWithItsTextsWhereLaidOut) {
     EXPECT_TRUE(pdf.text(2).contains("L100"));
     EXPECT_TRUE(pdf.text(2).contains("1,234.500"));
 
-    // Where the page objects put a text is where it lands in the file.
+    // Where the page objects put a text is where it lands in the file. The print kept no pages: the
+    // same report generated whole shows where they were.
+    r.report.generate();
     for (const QString& word : {QString("L50"), QString("1,234.500")}) {
         const auto found = r.find(word);
         ASSERT_FALSE(found.empty());

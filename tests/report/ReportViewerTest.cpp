@@ -2,12 +2,16 @@
 
 #include "report/ReportViewer.h"
 
+#include <QFileInfo>
 #include <QPrinter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <poppler-document.h>
+
+#include <memory>
 
 namespace {
 
@@ -28,6 +32,11 @@ protected:
         viewer.setReport(&r.report);
     }
     double naturalPxPerMm() const { return viewer.logicalDpiX() / 25.4; }
+    // Asks for the pages and lets the event loop run until the viewer has made them all.
+    void generateAll() {
+        r.report.printToDevices();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !viewer.isGenerating(); }, 10000));
+    }
 
     SimpleReport r{codeRows(numbered(100))};
     ReportViewer viewer;
@@ -38,7 +47,7 @@ TEST_F(Viewer, GeneratedPagesArePagedThroughWithEvents) {
     QObject::connect(&viewer, &ReportViewer::statusChange, [&] { statuses << viewer.status(); });
     QSignalSpy pageChanges(&viewer, &ReportViewer::pageChange);
 
-    r.report.printToDevices();
+    generateAll();
     EXPECT_EQ(viewer.absolutePageNo(), 1);
     EXPECT_EQ(viewer.pageCount(), 3);
     EXPECT_EQ(pageChanges.count(), 1);
@@ -69,7 +78,7 @@ TEST_F(Viewer, GeneratedPagesArePagedThroughWithEvents) {
 }
 
 TEST_F(Viewer, ZoomSettingsFitThePageOrScaleIt) {
-    r.report.printToDevices();
+    generateAll();
     report::ScrollBox& box = viewer.scrollBox();
     const int dead = ReportViewer::deadSpace;
 
@@ -92,7 +101,7 @@ TEST_F(Viewer, ZoomSettingsFitThePageOrScaleIt) {
 }
 
 TEST_F(Viewer, TheScrollBoxScrollsWithinTheShownPage) {
-    r.report.printToDevices();
+    generateAll();
     viewer.setZoomPercentage(150);
     report::ScrollBox& box = viewer.scrollBox();
     const int bottom = box.range(Qt::Vertical) - box.clientHeight();
@@ -111,7 +120,7 @@ TEST_F(Viewer, TheScrollBoxScrollsWithinTheShownPage) {
 
 TEST_F(Viewer, PrintingLeavesTheReportOnTheScreenDevice) {
     QTemporaryDir dir;
-    r.report.printToDevices();
+    generateAll();
     viewer.gotoPage(2);
     r.report.setShowPrintDialog(false);
     r.report.printer().setOutputFormat(QPrinter::PdfFormat);
@@ -135,12 +144,99 @@ TEST_F(Viewer, PrintingLeavesTheReportOnTheScreenDevice) {
 }
 
 TEST_F(Viewer, PagesAreWhitePaperOnTheShadowBackground) {
-    r.report.printToDevices();
+    generateAll();
     const QImage shown = viewer.viewport()->grab().toImage();
     const int dead = ReportViewer::deadSpace;
     // Inside the page's top margin, where nothing is printed, and in the dead space around it.
     EXPECT_EQ(shown.pixel(dead + 3, dead + 3), qRgb(255, 255, 255));
     EXPECT_EQ(shown.pixel(dead / 2, dead / 2), viewer.palette().color(QPalette::Dark).rgb());
+}
+
+// Forty pages: long enough that the viewer is still generating after the first.
+class LongViewer : public Viewer {
+protected:
+    void SetUp() override {
+        Viewer::SetUp();
+        viewer.setReport(&big.report);
+    }
+    bool waitUntilMade() {
+        return QTest::qWaitFor([&] { return !viewer.isGenerating(); }, 20000);
+    }
+    static constexpr int pages = 40;
+    SimpleReport big{codeRows(numbered(49 * pages))};
+};
+
+TEST_F(LongViewer, TheFirstPageShowsAtOnceAndPagesNotMadeYetAreWaitedFor) {
+    big.report.printToDevices();
+    EXPECT_TRUE(viewer.isGenerating());
+    EXPECT_EQ(viewer.pageCount(), 1);
+    EXPECT_EQ(viewer.absolutePageNo(), 1);
+    EXPECT_TRUE(viewer.status().startsWith(QString::fromUtf8("Gerando página "))) << viewer.status().toStdString();
+    // Painted before the rest exist: white paper where the page goes.
+    EXPECT_EQ(viewer.viewport()->grab().toImage().pixel(ReportViewer::deadSpace + 3, ReportViewer::deadSpace + 3),
+              qRgb(255, 255, 255));
+
+    // Past the pages made so far: the page shown stays until the one asked for exists.
+    QSignalSpy pageChanges(&viewer, &ReportViewer::pageChange);
+    viewer.gotoPage(30);
+    EXPECT_EQ(viewer.absolutePageNo(), 1);
+    EXPECT_EQ(pageChanges.count(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer.absolutePageNo() == 30; }, 20000));
+    EXPECT_EQ(pageChanges.count(), 1);
+
+    viewer.lastPage();
+    ASSERT_TRUE(waitUntilMade());
+    EXPECT_EQ(viewer.absolutePageNo(), pages);
+    EXPECT_EQ(viewer.status(), QString::fromUtf8("Página 40 de 40"));
+
+    // Another move gives the wait up.
+    big.report.printToDevices();
+    viewer.gotoPage(35);
+    viewer.firstPage();
+    ASSERT_TRUE(waitUntilMade());
+    EXPECT_EQ(viewer.absolutePageNo(), 1);
+    EXPECT_EQ(viewer.status(), QString::fromUtf8("Página 1 de 40"));
+}
+
+TEST_F(LongViewer, StoppingKeepsThePagesMadeAndFreesTheReport) {
+    QTemporaryDir dir;
+    big.report.setShowPrintDialog(false);
+    big.report.printer().setOutputFormat(QPrinter::PdfFormat);
+    big.report.printer().setOutputFileName(dir.filePath("stopped.pdf"));
+    big.report.printToDevices();
+    viewer.print();
+    viewer.lastPage();
+    viewer.stopGeneration();
+    EXPECT_FALSE(viewer.isGenerating());
+    EXPECT_FALSE(big.report.isGenerating());
+    EXPECT_EQ(viewer.absolutePageNo(), 1);
+    EXPECT_EQ(viewer.status(), QString::fromUtf8("Página 1 de 1"));
+    // The print waiting for the generation went with it.
+    QTest::qWait(50);
+    EXPECT_FALSE(QFile::exists(dir.filePath("stopped.pdf")));
+
+    big.report.printToDevices();
+    ASSERT_TRUE(waitUntilMade());
+    EXPECT_EQ(viewer.pageCount(), pages);
+    EXPECT_EQ(big.report.pageCount(), pages);
+}
+
+TEST_F(LongViewer, APrintAskedForWhileGeneratingWaitsAndPrintsEveryPage) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("all.pdf");
+    big.report.setShowPrintDialog(false);
+    big.report.printer().setOutputFormat(QPrinter::PdfFormat);
+    big.report.printer().setOutputFileName(file);
+    big.report.printToDevices();
+    viewer.print();
+    EXPECT_FALSE(QFile::exists(file));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(file); }, 20000));
+    EXPECT_FALSE(viewer.isGenerating());
+    const std::unique_ptr<poppler::document> pdf(poppler::document::load_from_file(file.toStdString()));
+    ASSERT_TRUE(pdf);
+    EXPECT_EQ(pdf->pages(), pages);
+    EXPECT_EQ(big.report.deviceType(), "Screen");
+    EXPECT_EQ(viewer.status(), QString::fromUtf8("Página 1 de 40"));
 }
 
 } // namespace
