@@ -7,8 +7,9 @@
 
 #include "db/DatabaseError.h"
 #include "db/SqlTokenizer.h"
-#include "db/embedded/OracleTranslator.h"
 #include "db/embedded/ServerRoutines.h"
+#include "db/oracle/OracleTranslator.h"
+#include "db/oracle/SqliteDialect.h"
 #include "db_embedded/FakeCatalog.h"
 
 #include <sqlite3.h>
@@ -71,7 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     registerRoutines();
     FakeCatalog catalog;
     try {
-        const db::embedded::Translation translation = db::embedded::OracleTranslator(catalog).translate(sql);
+        const db::oracle::Translation translation =
+            db::oracle::OracleTranslator(catalog, db::oracle::sqliteTarget()).translate(sql);
         for (const QByteArray& step : translation.steps)
             prepare(step);
     } catch (const db::DatabaseError& error) {

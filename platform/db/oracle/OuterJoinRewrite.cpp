@@ -1,19 +1,13 @@
-#include "db/embedded/OuterJoinRewrite.h"
+#include "db/oracle/OuterJoinRewrite.h"
 
 #include "db/DatabaseError.h"
-#include "db/embedded/OracleTranslator.h"
+#include "db/oracle/OracleTranslator.h"
 
 #include <QSet>
 
-namespace db::embedded {
+namespace db::oracle {
 
 namespace {
-
-QString nameOf(const SqlPieces& p, int k)
-{
-    const SqlToken& t = p.token(k);
-    return t.kind == SqlTokenKind::QuotedIdentifier ? t.text : t.text.toUpper();
-}
 
 bool isMarker(const SqlPieces& p, int k)
 {
@@ -182,4 +176,4 @@ void rewriteOuterJoins(SqlPieces& p, const QueryLevel& q)
     p.at(items.first().first).out = from + QStringLiteral("\n");
 }
 
-} // namespace db::embedded
+} // namespace db::oracle

@@ -1,8 +1,11 @@
 #pragma once
-// Turns an Oracle-dialect statement into SQLite text with the same meaning, or fails with a clear
-// error when it uses something the embedded server does not support. Parameters become numbered
-// SQLite parameters: slot i (1-based ?i) is parameter i - 1 of `parameters`, followed by two
-// hidden slots for SYSDATE and USER, which the session binds when the statement runs.
+// The Oracle dialect front shared by the drivers of engines that do not speak Oracle: it reads a
+// statement as the callers wrote it (kind, named parameters, the statements of an anonymous block,
+// SET ROLE, COMMIT) and hands each statement to a target that writes it in its engine's dialect, or
+// fails with an ORA error when it uses something the target cannot express with the same meaning.
+// Parameters are numbered by first appearance: slot i (1-based) is parameter i - 1 of `parameters`.
+// A driver whose server speaks Oracle needs none of this: it passes the text and the names that
+// parameterNames() finds unchanged.
 
 #include "db/Driver.h"
 #include "db/SqlTokenizer.h"
@@ -14,7 +17,15 @@
 #include <QStringList>
 #include <QVector>
 
-namespace db::embedded {
+#include <optional>
+
+namespace db::oracle {
+
+// A server routine as a statement calls it.
+struct RoutineInfo {
+    QString sqlName; // the name the target's statement calls it by
+    bool procedure = false;
+};
 
 // What the translator needs to know about the database it translates for.
 class TranslationCatalog {
@@ -26,6 +37,9 @@ public:
     virtual bool isPrivateSchema(const QString& schema) = 0;
     // A global temporary table: its rows live in each session's own copy, reached as TEMP.table.
     virtual bool isSessionTable(const QString& schema, const QString& table) = 0;
+    // A routine by its qualified Oracle name (OWNER.NAME or OWNER.PACKAGE.NAME, any case); empty
+    // when the database has none of that name.
+    virtual std::optional<RoutineInfo> routine(const QString& qualifiedName) = 0;
 };
 
 struct Translation {
@@ -41,13 +55,24 @@ struct Translation {
     QString roleName; // SET ROLE; empty name with kind SetRole means NONE
     QString rolePassword;
 
+    // Slots after the parameters that the embedded session binds when the statement runs.
     int sysdateSlot() const { return parameters.size() + 1; }
     int userSlot() const { return parameters.size() + 2; }
 };
 
+// One engine's half of the translator: writes one statement (a whole statement, or one statement of
+// a block with a call already turned into "SELECT routine(...)") in the engine's dialect. hints,
+// when given, receives the field types the engine cannot tell by itself, by result column name.
+class DialectTarget {
+public:
+    virtual ~DialectTarget() = default;
+    virtual QByteArray statement(TranslationCatalog& catalog, const QString& source, const QVector<SqlToken>& tokens,
+                                 const Translation& t, QHash<QString, FieldType>* hints) const = 0;
+};
+
 class OracleTranslator {
 public:
-    explicit OracleTranslator(TranslationCatalog& catalog) : m_catalog(catalog) {}
+    OracleTranslator(TranslationCatalog& catalog, const DialectTarget& target) : m_catalog(catalog), m_target(target) {}
     Translation translate(const QString& sql) const;
 
 private:
@@ -55,9 +80,10 @@ private:
     void refuseSessionTableDefinition(const QVector<SqlToken>& significant) const;
 
     TranslationCatalog& m_catalog;
+    const DialectTarget& m_target;
 };
 
 // Oracle's reaction to a construct the translator does not support.
 [[noreturn]] void unsupported(const QString& what);
 
-} // namespace db::embedded
+} // namespace db::oracle

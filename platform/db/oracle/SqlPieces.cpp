@@ -1,4 +1,4 @@
-#include "db/embedded/SqlPieces.h"
+#include "db/oracle/SqlPieces.h"
 
 #include "db/DatabaseError.h"
 
@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace db::embedded {
+namespace db::oracle {
 
 SqlPieces::SqlPieces(const QString& source, const QVector<SqlToken>& tokens)
 {
@@ -143,4 +143,23 @@ QVector<QPair<int, int>> splitAtCommas(const SqlPieces& pieces, int first, int l
     return items;
 }
 
-} // namespace db::embedded
+bool oneOf(const SqlPieces& p, int k, std::initializer_list<const char*> words) {
+    for (const char* w : words) {
+        if (p.isWord(k, w))
+            return true;
+    }
+    return false;
+}
+
+QString nameOf(const SqlPieces& p, int k) {
+    const SqlToken& t = p.token(k);
+    return t.kind == SqlTokenKind::QuotedIdentifier ? t.text : t.text.toUpper();
+}
+
+bool isClauseWord(const SqlPieces& p, int k) {
+    return oneOf(p, k, {"AND",    "OR",   "NOT", "IN",   "EXISTS", "SELECT",  "WHERE", "ON",     "WHEN",
+                        "THEN",   "ELSE", "AS",  "IS",   "LIKE",   "BETWEEN", "FROM",  "VALUES", "BY",
+                        "HAVING", "ANY",  "ALL", "SOME", "INTO",   "SET",     "JOIN"});
+}
+
+} // namespace db::oracle

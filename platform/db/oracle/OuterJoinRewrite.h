@@ -1,9 +1,9 @@
 #pragma once
 // Oracle's (+) outer-join marker in a comma join, rewritten into LEFT JOINs.
 
-#include "db/embedded/SqlPieces.h"
+#include "db/oracle/SqlPieces.h"
 
-namespace db::embedded {
+namespace db::oracle {
 
 // Rewrites the FROM and WHERE clauses of one query level when its WHERE clause carries (+) markers.
 // Unmarked tables stay a comma join in their order; each outer-joined table follows as
@@ -11,4 +11,4 @@ namespace db::embedded {
 // only the tables on its left. What Oracle rejects fails with Oracle's error.
 void rewriteOuterJoins(SqlPieces& pieces, const QueryLevel& level);
 
-} // namespace db::embedded
+} // namespace db::oracle
