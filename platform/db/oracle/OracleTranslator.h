@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -48,6 +49,9 @@ struct Translation {
     QStringList parameters;
     QVector<QByteArray> steps;           // one for a statement, one per statement of a block
     QHash<QString, FieldType> typeHints; // by result column name
+    // Result names the statement writes quoted; an engine that folds unquoted names to lower case
+    // returns every other name folded, and the driver gives it back in capitals, as Oracle does.
+    QSet<QString> exactNames;
     bool changesSchema = false;
     QString privateSchema;      // set for DDL that creates objects of a session-private schema
     QString sessionTableSchema; // set with sessionTable by CREATE GLOBAL TEMPORARY TABLE

@@ -1,7 +1,9 @@
 #include "db/oracle/SqliteDialect.h"
 
 #include "db/DatabaseError.h"
+#include "db/oracle/Concatenation.h"
 #include "db/oracle/OuterJoinRewrite.h"
+#include "db/oracle/SelectList.h"
 #include "db/oracle/SqlPieces.h"
 
 #include <QSet>
@@ -12,31 +14,9 @@ namespace db::oracle {
 
 namespace {
 
-FieldType hintFor(const SqlPieces& p, int first, int last) {
-    for (int k = first; k <= last; ++k) {
-        if (p.isOp(k, "||") && p.depth(k) == p.depth(first))
-            return FieldType::String;
-    }
-    const bool singleCall = p.isOp(first + 1, "(") && p.match(first + 1) == last;
-    if (first == last && p.isWord(first, "SYSDATE"))
-        return FieldType::DateTime;
-    if (!singleCall)
-        return FieldType::Other;
-    if (oneOf(p, first,
-              {"TO_CHAR", "UPPER", "LOWER", "SUBSTR", "TRIM", "LTRIM", "RTRIM", "LPAD", "RPAD", "REPLACE", "INITCAP"}))
-        return FieldType::String;
-    if (p.isWord(first, "TO_DATE"))
-        return FieldType::DateTime;
-    if (p.isWord(first, "COUNT"))
-        return FieldType::Integer;
-    if (oneOf(p, first, {"TO_NUMBER", "SUM", "AVG"}))
-        return FieldType::Float;
-    return FieldType::Other;
-}
-
 bool isDateType(const QString& declaredType) {
     const QString d = declaredType.toUpper();
-    return d.startsWith(QLatin1String("DATE")) || d.startsWith(QLatin1String("TIMESTAMP"));
+return d.startsWith(QLatin1String("DATE")) || d.startsWith(QLatin1String("TIMESTAMP"));
 }
 
 bool isNumberType(const QString& declaredType) {
@@ -67,13 +47,14 @@ public:
         refuseDateArithmetic();
         rewriteTokens();
         convertComparedLiterals();
-        rewriteConcatenation();
+        // SQLite's || yields NULL when either side is NULL.
+        rewriteConcatenation(m_p, QStringLiteral("ORA_CONCAT("), QStringLiteral(")"));
         rewriteNullOrdering();
         const QVector<QueryLevel> levels = findQueryLevels(m_p);
         refuseRowidOfDerivedTables(levels);
-        nameSelectColumns(levels, hints);
+        nameSelectColumns(m_p, levels, hints, nullptr);
         for (const QueryLevel& q : levels)
-            rewriteOuterJoins(m_p, q);
+            rewriteOuterJoins(m_p, q, OuterJoinPlacement::AfterAllTables);
         convertAssignedValues();
         rewriteCreateIndex();
         rewriteCreateTemporaryTable();
@@ -278,7 +259,7 @@ private:
             } else {
                 continue;
             }
-            if (first < 0 || !isSimpleColumn(first, last) || oneOf(m_p, last, {"END", "NULL", "ROWID"}))
+            if (first < 0 || !isSimpleColumn(m_p, first, last) || oneOf(m_p, last, {"END", "NULL", "ROWID"}))
                 continue;
             const QStringList types = referenceTypes(first, last);
             const bool dates = !types.isEmpty() && std::all_of(types.begin(), types.end(), isDateType);
@@ -307,94 +288,6 @@ private:
                 return false;
         }
         return false;
-    }
-
-    int caseEnd(int k) const {
-        int open = 0;
-        for (int i = k; i < m_p.size(); ++i) {
-            if (m_p.isWord(i, "CASE"))
-                ++open;
-            else if (m_p.isWord(i, "END") && --open == 0)
-                return i;
-        }
-        throw DatabaseError::oracle(905, QStringLiteral("missing keyword"));
-    }
-
-    int caseStart(int k) const {
-        int open = 0;
-        for (int i = k; i >= 0; --i) {
-            if (m_p.isWord(i, "END"))
-                ++open;
-            else if (m_p.isWord(i, "CASE") && --open == 0)
-                return i;
-        }
-        throw DatabaseError::oracle(905, QStringLiteral("missing keyword"));
-    }
-
-    int primaryEnd(int k) const {
-        if (m_p.isOp(k, "-") || m_p.isOp(k, "+"))
-            return primaryEnd(k + 1);
-        if (k >= m_p.size())
-            unsupported(QStringLiteral("this operand of ||"));
-        if (m_p.isWord(k, "CASE"))
-            return caseEnd(k);
-        if (m_p.isOp(k, "("))
-            return m_p.match(k);
-        if (m_p.isName(k)) {
-            while (m_p.isOp(k + 1, ".") && m_p.isName(k + 2))
-                k += 2;
-            return m_p.isOp(k + 1, "(") ? m_p.match(k + 1) : k;
-        }
-        const SqlTokenKind kind = m_p.token(k).kind;
-        if (kind == SqlTokenKind::String || kind == SqlTokenKind::Number || kind == SqlTokenKind::Parameter)
-            return k;
-        unsupported(QStringLiteral("this operand of ||"));
-    }
-
-    int primaryStart(int k) const {
-        if (m_p.isOp(k, ")")) {
-            const int open = m_p.match(k);
-            if (!m_p.isName(open - 1) || isClauseWord(m_p, open - 1))
-                return open;
-            k = open - 1;
-        } else if (m_p.isWord(k, "END")) {
-            return caseStart(k);
-        }
-        if (m_p.isName(k)) {
-            while (m_p.isOp(k - 1, ".") && m_p.isName(k - 2))
-                k -= 2;
-            return k;
-        }
-        const SqlTokenKind kind = k >= 0 ? m_p.token(k).kind : SqlTokenKind::Whitespace;
-        if (kind == SqlTokenKind::String || kind == SqlTokenKind::Number || kind == SqlTokenKind::Parameter)
-            return k;
-        unsupported(QStringLiteral("this operand of ||"));
-    }
-
-    bool isArithmetic(int k) const {
-        return m_p.isOp(k, "+") || m_p.isOp(k, "-") || m_p.isOp(k, "*") || m_p.isOp(k, "/");
-    }
-
-    // SQLite's || yields NULL when either side is NULL; Oracle's ignores NULL operands. Each chain
-    // becomes one ORA_CONCAT call. Oracle ranks || with + and -, SQLite above *, so a chain mixed
-    // with arithmetic outside parentheses would change meaning: it is refused instead.
-    void rewriteConcatenation() {
-        for (int k = 0; k < m_p.size(); ++k) {
-            if (!m_p.isOp(k, "||"))
-                continue;
-            const int start = primaryStart(k - 1);
-            int end = primaryEnd(k + 1);
-            m_p.at(k).out = QStringLiteral(",");
-            while (m_p.isOp(end + 1, "||")) {
-                m_p.at(end + 1).out = QStringLiteral(",");
-                end = primaryEnd(end + 2);
-            }
-            if (isArithmetic(start - 1) || isArithmetic(end + 1))
-                unsupported(QStringLiteral("|| mixed with arithmetic without parentheses"));
-            m_p.at(start).before.prepend(QStringLiteral("ORA_CONCAT("));
-            m_p.at(end).after.append(QStringLiteral(")"));
-            k = end;
-        }
     }
 
     // Oracle sorts NULL as the largest value (last ascending, first descending), SQLite as the smallest.
@@ -457,85 +350,6 @@ private:
                     throw DatabaseError::oracle(
                         1446,
                         QStringLiteral("cannot select ROWID from, or sample, a view with DISTINCT, GROUP BY, etc."));
-            }
-        }
-    }
-
-    bool isSimpleColumn(int first, int last) const {
-        for (int k = first; k <= last; ++k) {
-            const bool namePosition = (k - first) % 2 == 0;
-            if (namePosition) {
-                if (!m_p.isName(k))
-                    return false;
-                const Piece& pc = m_p.at(k);
-                if (pc.token.kind == SqlTokenKind::Word && pc.out != pc.raw.toUpper())
-                    return false;
-            } else if (!m_p.isOp(k, ".")) {
-                return false;
-            }
-        }
-        return (last - first) % 2 == 0;
-    }
-
-    // SQLite leaves the name of an unaliased expression unspecified; Oracle names it by the
-    // expression in capitals without blanks, so every such expression gets that name as alias.
-    void nameSelectColumns(const QVector<QueryLevel>& levels, QHash<QString, FieldType>* hints) {
-        int outermost = -1;
-        for (const QueryLevel& q : levels) {
-            if (q.depth == 0 && (outermost < 0 || q.select < outermost))
-                outermost = q.select;
-        }
-        for (const QueryLevel& q : levels) {
-            int first = q.select + 1;
-            while (oneOf(m_p, first, {"DISTINCT", "ALL", "UNIQUE"}))
-                ++first;
-            const int last = (q.from >= 0 ? q.from : q.end + 1) - 1;
-            if (first > last)
-                continue;
-            for (const auto& item : splitAtCommas(m_p, first, last, q.depth)) {
-                const int a = item.first;
-                const int b = item.second;
-                if (m_p.isOp(b, "*"))
-                    continue;
-                int exprEnd = b;
-                bool aliased = false;
-                if (b > a && m_p.isName(b) && !m_p.isOp(b - 1, ".") && !oneOf(m_p, b, {"END", "NULL"})) {
-                    const SqlTokenKind prev = m_p.token(b - 1).kind;
-                    if (m_p.isWord(b - 1, "AS")) {
-                        aliased = true;
-                        exprEnd = b - 2;
-                    } else if (m_p.isOp(b - 1, ")") || m_p.isName(b - 1) || prev == SqlTokenKind::String ||
-                               prev == SqlTokenKind::Number || prev == SqlTokenKind::Parameter) {
-                        aliased = true;
-                        exprEnd = b - 1;
-                    }
-                }
-                QString name;
-                const bool rowid =
-                    m_p.isWord(exprEnd, "ROWID") && (exprEnd == a || (exprEnd == a + 2 && m_p.isOp(a + 1, ".")));
-                if (rowid) {
-                    // SQLite's rowid stands for Oracle's ROWID, which reaches the client as text.
-                    m_p.at(a).before.prepend(QStringLiteral("CAST("));
-                    m_p.at(exprEnd).after.append(QStringLiteral(" AS TEXT)"));
-                }
-                if (aliased) {
-                    name = nameOf(m_p, b);
-                } else if (rowid) {
-                    name = QStringLiteral("ROWID");
-                    m_p.at(b).after += QStringLiteral(" AS \"ROWID\"");
-                } else if (isSimpleColumn(a, b)) {
-                    name = nameOf(m_p, b);
-                } else {
-                    name = m_p.compactSource(a, b);
-                    m_p.at(b).after += QStringLiteral(" AS \"") +
-                                       QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
-                                       QStringLiteral("\"");
-                }
-                if (hints && q.select == outermost) {
-                    const FieldType hint = rowid ? FieldType::String : hintFor(m_p, a, exprEnd);
-                    if (hint != FieldType::Other)
-                        hints->insert(name, hint);
-                }
             }
         }
     }
