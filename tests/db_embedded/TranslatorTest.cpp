@@ -166,7 +166,7 @@ TEST_F(TranslatorTest, ClassifiesStatementsAndReadsSetRole) {
     const Translation ddl = translate("create table orvex.t (a number)");
     EXPECT_TRUE(ddl.changesSchema);
     EXPECT_EQ(ddl.privateSchema, QStringLiteral("ORVEX"));
-    EXPECT_EQ(translate("select to_char(a, '09') x, count(*) from t").typeHints,
+    EXPECT_EQ(translate("select to_char(a, '09') x, count(*) from t").result.typeHints,
               (QHash<QString, db::FieldType>{{"X", db::FieldType::String}, {"COUNT(*)", db::FieldType::Integer}}));
 }
 

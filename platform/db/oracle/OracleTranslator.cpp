@@ -220,7 +220,7 @@ Translation OracleTranslator::translate(const QString& sql) const {
     } else {
         throw DatabaseError::oracle(900, QStringLiteral("invalid SQL statement"));
     }
-    t.steps.append(m_target.statement(m_catalog, sql, tokens, t, &t.typeHints));
+    t.steps.append(m_target.statement(m_catalog, sql, tokens, t, &t.result));
     return t;
 }
 

@@ -43,15 +43,20 @@ public:
     virtual std::optional<RoutineInfo> routine(const QString& qualifiedName) = 0;
 };
 
-struct Translation {
-    enum class Kind { Query, Command, Block, SetRole, Commit, Rollback };
-    Kind kind = Kind::Command;
-    QStringList parameters;
-    QVector<QByteArray> steps;           // one for a statement, one per statement of a block
+// What a query's text tells about its result columns.
+struct ResultNames {
     QHash<QString, FieldType> typeHints; // by result column name
     // Result names the statement writes quoted; an engine that folds unquoted names to lower case
     // returns every other name folded, and the driver gives it back in capitals, as Oracle does.
     QSet<QString> exactNames;
+};
+
+struct Translation {
+    enum class Kind { Query, Command, Block, SetRole, Commit, Rollback };
+    Kind kind = Kind::Command;
+    QStringList parameters;
+    QVector<QByteArray> steps; // one for a statement, one per statement of a block
+    ResultNames result;
     bool changesSchema = false;
     QString privateSchema;      // set for DDL that creates objects of a session-private schema
     QString sessionTableSchema; // set with sessionTable by CREATE GLOBAL TEMPORARY TABLE
@@ -65,13 +70,13 @@ struct Translation {
 };
 
 // One engine's half of the translator: writes one statement (a whole statement, or one statement of
-// a block with a call already turned into "SELECT routine(...)") in the engine's dialect. hints,
-// when given, receives the field types the engine cannot tell by itself, by result column name.
+// a block with a call already turned into "SELECT routine(...)") in the engine's dialect. result,
+// given for a whole statement, receives what the text tells about the result columns.
 class DialectTarget {
 public:
     virtual ~DialectTarget() = default;
     virtual QByteArray statement(TranslationCatalog& catalog, const QString& source, const QVector<SqlToken>& tokens,
-                                 const Translation& t, QHash<QString, FieldType>* hints) const = 0;
+                                 const Translation& t, ResultNames* result) const = 0;
 };
 
 class OracleTranslator {

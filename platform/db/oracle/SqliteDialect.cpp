@@ -5,6 +5,7 @@
 #include "db/oracle/OuterJoinRewrite.h"
 #include "db/oracle/SelectList.h"
 #include "db/oracle/SqlPieces.h"
+#include "db/oracle/StatementColumns.h"
 
 #include <QSet>
 
@@ -13,20 +14,6 @@
 namespace db::oracle {
 
 namespace {
-
-bool isDateType(const QString& declaredType) {
-    const QString d = declaredType.toUpper();
-return d.startsWith(QLatin1String("DATE")) || d.startsWith(QLatin1String("TIMESTAMP"));
-}
-
-bool isNumberType(const QString& declaredType) {
-    const QString d = declaredType.toUpper();
-    for (const char* n : {"NUMBER", "INT", "SMALLINT", "FLOAT", "DECIMAL", "NUMERIC", "REAL", "DOUBLE"}) {
-        if (d.startsWith(QLatin1String(n)))
-            return true;
-    }
-    return false;
-}
 
 const char* conversionFor(const QString& declaredType) {
     if (isDateType(declaredType))
@@ -43,7 +30,6 @@ public:
         : m_catalog(catalog), m_p(source, tokens), m_t(t) {}
 
     QByteArray run(QHash<QString, FieldType>* hints) {
-        collectNamedColumns();
         refuseDateArithmetic();
         rewriteTokens();
         convertComparedLiterals();
@@ -55,7 +41,8 @@ public:
         nameSelectColumns(m_p, levels, hints, nullptr);
         for (const QueryLevel& q : levels)
             rewriteOuterJoins(m_p, q, OuterJoinPlacement::AfterAllTables);
-        convertAssignedValues();
+        // Text bound into a NUMBER or DATE column converts with the session's national settings.
+        m_columns.forEachAssignedValue([this](int first, int last, const QString& type) { wrap(first, last, type); });
         rewriteCreateIndex();
         rewriteCreateTemporaryTable();
         return m_p.render().trimmed().toUtf8();
@@ -148,46 +135,6 @@ private:
         return k;
     }
 
-    // Declared types of the columns of every table the statement names (after FROM, JOIN, UPDATE
-    // or DELETE), by "QUALIFIER.COLUMN" and by "COLUMN" (a name several tables hold keeps every type).
-    void collectNamedColumns() {
-        for (int k = 1; k < m_p.size(); ++k) {
-            const bool deleted = k == 1 && m_p.isWord(0, "DELETE") && !m_p.isWord(1, "FROM");
-            if (!oneOf(m_p, k - 1, {"FROM", "JOIN", "UPDATE"}) && !deleted &&
-                !(m_p.isOp(k - 1, ",") && inFromClause(k - 1)))
-                continue;
-            QString schema, table;
-            const int after = tableName(k, schema, table);
-            if (after < 0)
-                continue;
-            const QString alias = m_p.isName(after) && !isClauseWord(m_p, after) &&
-                                          !oneOf(m_p, after,
-                                                 {"GROUP", "ORDER", "LEFT", "RIGHT", "INNER", "FULL", "CROSS", "UNION",
-                                                  "MINUS", "INTERSECT", "CONNECT", "START"})
-                                      ? nameOf(m_p, after)
-                                      : table;
-            for (const auto& column : m_catalog.tableColumns(schema, table)) {
-                const QString type = column.second.toUpper();
-                m_namedColumns[column.first.toUpper()].append(type);
-                m_namedColumns[alias + QLatin1Char('.') + column.first.toUpper()].append(type);
-                m_qualifiers.insert(alias);
-            }
-        }
-    }
-
-    // Declared types a column reference first..last (name or qualifier.name) may have: an
-    // unqualified name, or one behind an alias the statement does not bind to a table, has the
-    // types of every named table's column of that name. Empty when no named table has it.
-    QStringList referenceTypes(int first, int last) const {
-        if (first == last)
-            return m_p.isName(first) ? m_namedColumns.value(nameOf(m_p, first)) : QStringList();
-        if (last - first != 2 || !m_p.isOp(first + 1, ".") || !m_p.isName(first) || !m_p.isName(last))
-            return {};
-        const QString qualifier = nameOf(m_p, first);
-        const QString column = nameOf(m_p, last);
-        return m_namedColumns.value(m_qualifiers.contains(qualifier) ? qualifier + QLatin1Char('.') + column : column);
-    }
-
     // Dates are canonical text here, so Oracle's date arithmetic (date +/- days, date - date) would
     // silently compute on text: it is refused wherever an operand may be a DATE column of a table
     // the statement names, or is a TO_DATE call.
@@ -195,7 +142,7 @@ private:
         const auto isDate = [&](int first, int last) {
             if (m_p.isOp(last, ")"))
                 return m_p.isWord(m_p.match(last) - 1, "TO_DATE");
-            const QStringList types = referenceTypes(first, last);
+            const QStringList types = m_columns.referenceTypes(first, last);
             return std::any_of(types.begin(), types.end(), isDateType);
         };
         for (int k = 1; k + 1 < m_p.size(); ++k) {
@@ -261,7 +208,7 @@ private:
             }
             if (first < 0 || !isSimpleColumn(m_p, first, last) || oneOf(m_p, last, {"END", "NULL", "ROWID"}))
                 continue;
-            const QStringList types = referenceTypes(first, last);
+            const QStringList types = m_columns.referenceTypes(first, last);
             const bool dates = !types.isEmpty() && std::all_of(types.begin(), types.end(), isDateType);
             if (!types.isEmpty() && !dates && std::none_of(types.begin(), types.end(), isNumberType))
                 continue;
@@ -275,19 +222,6 @@ private:
 
     bool oneOfOps(int k, std::initializer_list<const char*> operators) const {
         return std::any_of(operators.begin(), operators.end(), [&](const char* op) { return m_p.isOp(k, op); });
-    }
-
-    bool inFromClause(int k) const {
-        const int depth = m_p.depth(k);
-        for (int i = k - 1; i >= 0 && m_p.depth(i) >= depth; --i) {
-            if (m_p.depth(i) != depth)
-                continue;
-            if (m_p.isWord(i, "FROM"))
-                return true;
-            if (oneOf(m_p, i, {"SELECT", "WHERE", "SET", "VALUES", "BY", "ON", "HAVING"}))
-                return false;
-        }
-        return false;
     }
 
     // Oracle sorts NULL as the largest value (last ascending, first descending), SQLite as the smallest.
@@ -354,90 +288,12 @@ private:
         }
     }
 
-    // Text bound into a NUMBER or DATE column converts with the session's national settings.
-    void convertAssignedValues() {
-        if (m_p.isWord(0, "INSERT") && m_p.isWord(1, "INTO"))
-            convertInsert();
-        else if (m_p.isWord(0, "UPDATE"))
-            convertUpdate();
-    }
-
-    // Reads [schema.]table at k; returns the index after it.
-    int tableName(int k, QString& schema, QString& table) const {
-        if (!m_p.isName(k))
-            return -1;
-        if (m_p.isOp(k + 1, ".") && m_p.isName(k + 2)) {
-            schema = nameOf(m_p, k);
-            table = nameOf(m_p, k + 2);
-            return k + 3;
-        }
-        table = nameOf(m_p, k);
-        return k + 1;
-    }
-
-    QHash<QString, QString> columnTypes(const QString& schema, const QString& table, QStringList* order) const {
-        QHash<QString, QString> types;
-        for (const auto& c : m_catalog.tableColumns(schema, table)) {
-            types.insert(c.first.toUpper(), c.second);
-            if (order)
-                order->append(c.first.toUpper());
-        }
-        return types;
-    }
-
     void wrap(int first, int last, const QString& declaredType) {
         if (first > last)
             return;
         if (const char* function = conversionFor(declaredType)) {
             m_p.at(first).before.prepend(QLatin1String(function));
             m_p.at(last).after.append(QLatin1Char(')'));
-        }
-    }
-
-    void convertInsert() {
-        QString schema, table;
-        int k = tableName(2, schema, table);
-        if (k < 0)
-            return;
-        if (m_p.isName(k) && !oneOf(m_p, k, {"VALUES", "SELECT", "WITH"}))
-            ++k;
-        QStringList allColumns;
-        const QHash<QString, QString> types = columnTypes(schema, table, &allColumns);
-        QStringList columns;
-        if (m_p.isOp(k, "(")) {
-            for (const auto& c : splitAtCommas(m_p, k + 1, m_p.match(k) - 1, m_p.depth(k) + 1))
-                columns.append(nameOf(m_p, c.second));
-            k = m_p.match(k) + 1;
-        } else {
-            columns = allColumns;
-        }
-        if (!m_p.isWord(k, "VALUES") || !m_p.isOp(k + 1, "("))
-            return;
-        const auto values = splitAtCommas(m_p, k + 2, m_p.match(k + 1) - 1, m_p.depth(k + 1) + 1);
-        for (int i = 0; i < values.size() && i < columns.size(); ++i)
-            wrap(values[i].first, values[i].second, types.value(columns[i]));
-    }
-
-    void convertUpdate() {
-        QString schema, table;
-        int k = tableName(1, schema, table);
-        if (k < 0)
-            return;
-        if (m_p.isName(k) && !m_p.isWord(k, "SET"))
-            ++k;
-        if (!m_p.isWord(k, "SET"))
-            return;
-        int last = k + 1;
-        while (last < m_p.size() && !(m_p.depth(last) == 0 && m_p.isWord(last, "WHERE")))
-            ++last;
-        const QHash<QString, QString> types = columnTypes(schema, table, nullptr);
-        for (const auto& item : splitAtCommas(m_p, k + 1, last - 1, 0)) {
-            int eq = item.first;
-            while (eq <= item.second && !m_p.isOp(eq, "="))
-                ++eq;
-            if (eq > item.second || !m_p.isName(eq - 1))
-                continue;
-            wrap(eq + 1, item.second, types.value(nameOf(m_p, eq - 1)));
         }
     }
 
@@ -452,11 +308,11 @@ private:
             return;
         const int indexAt = k + 1;
         QString indexSchema, index;
-        const int on = tableName(indexAt, indexSchema, index);
+        const int on = tableName(m_p, indexAt, indexSchema, index);
         if (on < 0 || !m_p.isWord(on, "ON"))
             return;
         QString tableSchema, table;
-        if (tableName(on + 1, tableSchema, table) < 0 || tableSchema.isEmpty())
+        if (tableName(m_p, on + 1, tableSchema, table) < 0 || tableSchema.isEmpty())
             return;
         if (!indexSchema.isEmpty() && indexSchema.compare(tableSchema, Qt::CaseInsensitive) != 0)
             unsupported(QStringLiteral("an index in another schema than its table"));
@@ -484,15 +340,14 @@ private:
     TranslationCatalog& m_catalog;
     SqlPieces m_p;
     const Translation& m_t;
-    QHash<QString, QStringList> m_namedColumns;
-    QSet<QString> m_qualifiers;
+    StatementColumns m_columns{m_catalog, m_p};
 };
 
 class SqliteTarget : public DialectTarget {
 public:
     QByteArray statement(TranslationCatalog& catalog, const QString& source, const QVector<SqlToken>& tokens,
-                         const Translation& t, QHash<QString, FieldType>* hints) const override {
-        return SqliteStatement(catalog, source, tokens, t).run(hints);
+                         const Translation& t, ResultNames* result) const override {
+        return SqliteStatement(catalog, source, tokens, t).run(result ? &result->typeHints : nullptr);
     }
 };
 
