@@ -50,7 +50,8 @@ protected:
                 insert->paramByName(QString::fromLatin1(names[at])).setValue(values[at]);
             insert->execSQL();
         }
-        // A column with no declared type whose first value is null is of no known type.
+        // A column with no declared type whose first value is null is of no known type on the
+        // embedded engine; a server knows every result column's type.
         query = test->query(QStringLiteral("select id, peso, emissao, entrada, obs, foto, "
                                            "case when id = 2 then 2.5 end as extra from lote order by id"));
         query->open();
@@ -90,7 +91,7 @@ TEST_P(FieldTest, DataTypesAndDisplayTextsFollowTheModuleSettings) {
         {3, FieldType::DateTime, "31/01/2026 08:05:09", "01/02/2026"},
         {4, FieldType::String, "12", "abc"},
         {5, FieldType::Blob, "", "(BLOB)"},
-        {6, FieldType::Other, "", "2,5"},
+        {6, GetParam() == testing_db::Backend::Server ? FieldType::Float : FieldType::Other, "", "2,5"},
     };
     for (const Case& c : cases) {
         query->first();

@@ -179,9 +179,13 @@ void PostgresConnection::failStatement(const PGresult* result) {
         m_broken = true;
         throw connectionLost();
     }
+    rollbackStatement();
+    throw error;
+}
+
+void PostgresConnection::rollbackStatement() {
     if (m_savepoint && PQtransactionStatus(m_conn) == PQTRANS_INERROR)
         PQclear(PQexec(m_conn, "ROLLBACK TO SAVEPOINT ora_statement"));
-    throw error;
 }
 
 void PostgresConnection::endTransaction(bool commit) {

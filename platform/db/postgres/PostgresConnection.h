@@ -41,6 +41,8 @@ public:
     // statement rolls back to when it fails, then runs the cleanup that was waiting and command
     // (if any) in the same round trip. Returns the last command's result; fails the statement on error.
     Result beginStatement(const QByteArray& command = QByteArray());
+    // Undoes what the statement did so far, to try it another way.
+    void rollbackStatement();
     // Rolls back to the statement's savepoint (when the session still can) and throws the error.
     [[noreturn]] void failStatement(const PGresult* result);
     void endTransaction(bool commit);

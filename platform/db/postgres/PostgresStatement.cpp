@@ -37,6 +37,12 @@ QVector<bool> usedParameters(const QByteArray& text, int count) {
     return used;
 }
 
+// The server could not tell a parameter's type.
+bool isIndeterminate(const PGresult* result) {
+    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    return state && qstrcmp(state, "42P18") == 0;
+}
+
 // The parameter arrays libpq takes, kept alive for one call.
 struct ParameterArrays {
     explicit ParameterArrays(const QVector<ParameterValue>& values, const QVector<bool>& used = {}) {
@@ -130,20 +136,24 @@ void PostgresStatement::runBlock() {
     }
 }
 
-void PostgresStatement::prepareServerStatement(const QByteArray& text) {
+bool PostgresStatement::prepareServerStatement(const QByteArray& text, bool untypedAsText) {
     QVector<Oid> types;
     for (const ParameterValue& v : m_values)
-        types.append(v.type);
+        types.append(v.type == 0 && untypedAsText ? Oid(25) : v.type);
     if (!m_prepared.isEmpty() && types == m_preparedTypes)
-        return;
+        return true;
     if (!m_prepared.isEmpty())
         m_connection.deferCleanup("DEALLOCATE " + m_prepared);
+    m_prepared.clear();
     const QByteArray name = m_connection.newName("s").toUtf8();
-    m_connection.checked(
-        PQprepare(m_connection.handle(), name.constData(), text.constData(), int(types.size()), types.constData()),
-        PGRES_COMMAND_OK);
+    Result r(
+        PQprepare(m_connection.handle(), name.constData(), text.constData(), int(types.size()), types.constData()));
+    if (!untypedAsText && isIndeterminate(r.get()))
+        return false;
+    m_connection.checked(r.release(), PGRES_COMMAND_OK);
     m_prepared = name;
     m_preparedTypes = types;
+    return true;
 }
 
 PGresult* PostgresStatement::executePrepared() {
@@ -152,13 +162,22 @@ PGresult* PostgresStatement::executePrepared() {
                           p.formats.data(), 0);
 }
 
+Result PostgresStatement::runPrepared(const QByteArray& text, int expectedStatus) {
+    if (prepareServerStatement(text, m_untypedAsText)) {
+        Result r(executePrepared());
+        if (m_untypedAsText || !isIndeterminate(r.get()))
+            return m_connection.checked(r.release(), expectedStatus);
+    }
+    // Oracle takes a parameter that nothing gives a type, as in ":x IS NULL", for text.
+    m_connection.rollbackStatement();
+    m_untypedAsText = true;
+    prepareServerStatement(text, true);
+    return m_connection.checked(executePrepared(), expectedStatus);
+}
+
 void PostgresStatement::runCommand() {
     m_connection.beginStatement();
-    prepareServerStatement(m_translation->steps.first());
-    Result r(executePrepared());
-    const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
-        m_connection.failStatement(r.get());
+    const Result r = runPrepared(m_translation->steps.first(), PGRES_COMMAND_OK);
     m_rowsAffected = QByteArray(PQcmdTuples(r.get())).toLongLong();
     if (m_translation->changesSchema)
         m_connection.endTransaction(true); // Oracle commits with every definition
@@ -171,8 +190,7 @@ void PostgresStatement::runQuery() {
     m_connection.beginStatement();
     if (m_cursor.isEmpty())
         m_cursor = m_connection.newName("c").toUtf8();
-    prepareServerStatement("DECLARE " + m_cursor + " NO SCROLL CURSOR FOR " + m_translation->steps.first());
-    m_connection.checked(executePrepared(), PGRES_COMMAND_OK);
+    runPrepared("DECLARE " + m_cursor + " NO SCROLL CURSOR FOR " + m_translation->steps.first(), PGRES_COMMAND_OK);
     m_cursorOpen = true;
     m_cursorTransaction = m_connection.transaction();
     m_lastBatch = false;

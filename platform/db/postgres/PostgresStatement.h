@@ -33,7 +33,10 @@ private:
     void runCommand();
     void runBlock();
     void runSetRole();
-    void prepareServerStatement(const QByteArray& text);
+    // Prepares text unless it is prepared for these parameter types; false when the server cannot
+    // tell a parameter's type.
+    bool prepareServerStatement(const QByteArray& text, bool untypedAsText);
+    Result runPrepared(const QByteArray& text, int expectedStatus);
     PGresult* executePrepared();
     void fetchBatch();
     void describeColumns();
@@ -44,6 +47,7 @@ private:
     QVector<ParameterValue> m_values;
     QByteArray m_prepared;        // name of the server's prepared statement, empty before the first run
     QVector<Oid> m_preparedTypes; // the parameter types it was prepared with
+    bool m_untypedAsText = false; // the server could not tell an untyped parameter's type
     QByteArray m_cursor;
     bool m_cursorOpen = false;
     int m_cursorTransaction = 0;
