@@ -204,12 +204,12 @@ private:
                     QLatin1Char('\'');
             }
             if (toDate) {
-                m_p.at(k).before.prepend(QStringLiteral("CAST("));
-                m_p.at(close).after.append(QStringLiteral(" AS TIMESTAMP(0))"));
                 if (arguments.size() == 2)
                     m_p.at(k).out = QStringLiteral("TO_TIMESTAMP");
                 else
                     m_p.blank(k, k); // the session's date style reads the text
+                m_p.at(k).before.prepend(QStringLiteral("CAST("));
+                m_p.at(close).after.append(QStringLiteral(" AS TIMESTAMP(0))"));
             } else if (arguments.size() == 1) {
                 // Without a model both follow the session's settings: a plain conversion.
                 m_p.blank(k, k);

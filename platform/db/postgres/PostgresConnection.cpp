@@ -71,6 +71,8 @@ std::unique_ptr<PostgresConnection> PostgresConnection::open(const QString& serv
         throw DatabaseError::oracle(4030, QStringLiteral("out of process memory"));
     if (PQstatus(c->m_conn) != CONNECTION_OK)
         throw connectError(QString::fromUtf8(PQerrorMessage(c->m_conn)));
+    // The server's notices would go to standard error; the module logs nothing.
+    PQsetNoticeProcessor(c->m_conn, [](void*, const char*) {}, nullptr);
     c->setUpSession();
     return c;
 }

@@ -28,7 +28,7 @@ constexpr StateMapping kStates[] = {
     {"22P02", 1722, "invalid number"},
     {"23502", 1400, "cannot insert NULL into (%1)"},
     {"22012", 1476, "divisor is equal to zero"},
-    {"22001", 12899, "value too large for column (%1)"},
+    {"22001", 12899, "value too large for column"},
     {"22003", 1438, "value larger than specified precision allowed for this column"},
     {"22008", 1843, "not a valid month"},
     {"22007", 1861, "literal does not match format string"},
@@ -87,7 +87,7 @@ DatabaseError statementError(const PGresult* result) {
             continue;
         QString text = QString::fromUtf8(m.text);
         if (text.contains(QLatin1String("%1"))) {
-            QString detail = field(result, PG_DIAG_CONSTRAINT_NAME);
+            QString detail = field(result, PG_DIAG_CONSTRAINT_NAME).toUpper();
             if (detail.isEmpty())
                 detail = field(result, PG_DIAG_COLUMN_NAME).toUpper(); // Oracle names columns in capitals
             if (detail.isEmpty())

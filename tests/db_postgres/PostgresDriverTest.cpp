@@ -1,0 +1,208 @@
+// The driver against a real server: sessions kept apart, lazy fetch, several open queries, errors
+// in Oracle's form, and the faults a server brings.
+#include "ExpectError.h"
+#include "ScratchServerDatabase.h"
+
+#include "db/DatabaseError.h"
+#include "db/Driver.h"
+#include "db/postgres/PostgresDriver.h"
+
+#include <QFile>
+
+#include <libpq-fe.h>
+
+#include <thread>
+
+#include <gtest/gtest.h>
+
+using testing_db::expectError;
+using testing_db::ScratchServerDatabase;
+
+namespace {
+
+QMap<QString, QString> paramsOf(const QStringList& lines) {
+    QMap<QString, QString> params;
+    for (const QString& line : lines)
+        params.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1));
+    return params;
+}
+
+class PostgresDriverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!ScratchServerDatabase::available())
+            GTEST_SKIP() << "R207_TEST_PG is not set";
+        db::postgres::installDriver();
+        server = std::make_unique<ScratchServerDatabase>();
+        // The host's layout in small: an owner schema, a package schema with its state in session
+        // settings, and a staging table every session holds its own copy of.
+        server->exec(
+            QStringLiteral("CREATE SCHEMA orvex; CREATE SCHEMA \"orvex$pkg_orvex\"; CREATE SCHEMA orvex_meta;"
+                           "CREATE TABLE orvex_meta.session_tables (schema_name text, table_name text);"
+                           "INSERT INTO orvex_meta.session_tables VALUES ('ORVEX', 'CLAUSULA_IN');"
+                           "CREATE TABLE orvex.clausula_in (chave numeric(10), numero numeric, data timestamp(0), "
+                           "caracter varchar(100));"
+                           "CREATE TABLE orvex.produto (codigo numeric(10) PRIMARY KEY, nome varchar(5) NOT NULL);"
+                           "INSERT INTO orvex.produto VALUES (1, 'Peito'), (2, 'Asa');"
+                           "CREATE FUNCTION \"orvex$pkg_orvex\".set_empresa(e numeric) RETURNS void LANGUAGE sql AS "
+                           "$$ SELECT set_config('orvex$pkg_orvex.empresa', e::text, false) $$;"
+                           "CREATE FUNCTION \"orvex$pkg_orvex\".get_empresa() RETURNS numeric LANGUAGE sql AS "
+                           "$$ SELECT current_setting('orvex$pkg_orvex.empresa', true)::numeric $$;"
+                           "CREATE FUNCTION orvex.falha() RETURNS numeric LANGUAGE plpgsql AS "
+                           "$$ BEGIN RAISE EXCEPTION 'ORA-20001: Empresa sem permissão'; END $$;"));
+    }
+
+    std::unique_ptr<db::DriverConnection> connect() const {
+        return db::createDriver(QStringLiteral("ORACLE"))->connect(paramsOf(server->params()));
+    }
+
+    static QVariant single(db::DriverConnection& c, const QString& sql, const QVariantList& values = {}) {
+        auto s = c.prepare(sql);
+        for (int i = 0; i < values.size(); ++i)
+            s->bind(i, values[i]);
+        s->execute();
+        return s->next() ? s->value(0) : QVariant();
+    }
+
+    static void run(db::DriverConnection& c, const QString& sql, const QVariantList& values = {}) {
+        auto s = c.prepare(sql);
+        for (int i = 0; i < values.size(); ++i)
+            s->bind(i, values[i]);
+        s->execute();
+    }
+
+    std::unique_ptr<ScratchServerDatabase> server;
+};
+
+long residentKiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST_F(PostgresDriverTest, EachSessionKeepsItsOwnStagedRowsAndPackageState) {
+    auto a = connect();
+    auto b = connect();
+    run(*a, QStringLiteral("BEGIN ORVEX.PKG_ORVEX.SET_EMPRESA(:e); END;"), {1});
+    run(*b, QStringLiteral("BEGIN ORVEX.PKG_ORVEX.SET_EMPRESA(:e); END;"), {2});
+    run(*a, QStringLiteral("insert into orvex.clausula_in (chave, numero) values (1, :n)"), {QStringLiteral("1015")});
+    run(*b, QStringLiteral("insert into orvex.clausula_in (chave, numero) values (1, :n)"), {QStringLiteral("1020")});
+    run(*b, QStringLiteral("insert into orvex.clausula_in (chave, numero) values (1, :n)"), {QStringLiteral("1,5")});
+    run(*a, QStringLiteral("commit"));
+    run(*b, QStringLiteral("commit"));
+    EXPECT_EQ(single(*a, QStringLiteral("select ORVEX.PKG_ORVEX.Get_Empresa from dual")).toLongLong(), 1);
+    EXPECT_EQ(single(*b, QStringLiteral("select ORVEX.PKG_ORVEX.Get_Empresa from dual")).toLongLong(), 2);
+    EXPECT_EQ(single(*a, QStringLiteral("select sum(numero) from orvex.clausula_in where chave = 1")).toDouble(), 1015);
+    EXPECT_EQ(single(*b, QStringLiteral("select sum(numero) from orvex.clausula_in where chave = 1")).toDouble(),
+              1021.5);
+}
+
+TEST_F(PostgresDriverTest, SeveralQueriesStayOpenAndAMillionRowWalkHoldsOneBatch) {
+    server->exec(
+        QStringLiteral("CREATE TABLE orvex.serie AS SELECT g::numeric(10) AS n FROM generate_series(1, 1000000) g"));
+    auto c = connect();
+    auto walk = c->prepare(QStringLiteral("select n from orvex.serie order by n"));
+    auto names = c->prepare(QStringLiteral("select nome from orvex.produto where codigo = :c"));
+    walk->execute();
+    qint64 count = 0, sum = 0;
+    long afterFirstBatches = 0;
+    while (walk->next()) {
+        ++count;
+        sum += walk->value(0).toLongLong();
+        if (count == 100000)
+            afterFirstBatches = residentKiB();
+        if (count % 250000 == 0) {
+            // Another query in between, on the same session, leaves the walk where it was.
+            names->bind(0, 2);
+            names->execute();
+            ASSERT_TRUE(names->next());
+            EXPECT_EQ(names->value(0).toString(), QStringLiteral("Asa"));
+        }
+    }
+    EXPECT_EQ(count, 1000000);
+    EXPECT_EQ(sum, 500000500000LL);
+    EXPECT_LT(residentKiB() - afterFirstBatches, 8 * 1024) << "the walk kept rows it had passed";
+    EXPECT_EQ(walk->column(0).type, db::FieldType::Integer);
+    EXPECT_EQ(walk->column(0).name, QStringLiteral("N"));
+}
+
+TEST_F(PostgresDriverTest, ServerErrorsArriveInOraclesForm) {
+    auto c = connect();
+    struct Case {
+        const char* sql;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"select * from orvex.nada", "ORA-00942: table or view does not exist"},
+        {"select nada from orvex.produto", "ORA-00904: \"NADA\": invalid identifier"},
+        {"select to_number('x1') from dual", "ORA-01722: invalid number"},
+        {"insert into orvex.produto (codigo) values (3)", "ORA-01400: cannot insert NULL into (NOME)"},
+        {"select 1 / 0 from dual", "ORA-01476: divisor is equal to zero"},
+        {"insert into orvex.produto values (4, 'Coxinha')", "ORA-12899: value too large for column"},
+        {"insert into orvex.produto values (1, 'Pe')", "ORA-00001: unique constraint (PRODUTO_PKEY) violated"},
+        {"select orvex.falha() from dual", "ORA-20001: Empresa sem permissão"},
+    };
+    for (const Case& k : cases)
+        expectError([&] { single(*c, QString::fromUtf8(k.sql)); }, QString::fromUtf8(k.message));
+    // A failed statement undoes only itself: the session goes on in the same transaction.
+    run(*c, QStringLiteral("insert into orvex.produto values (5, 'Coxa')"));
+    expectError([&] { run(*c, QStringLiteral("insert into orvex.produto values (5, 'Coxa')")); },
+                QStringLiteral("ORA-00001: unique constraint (PRODUTO_PKEY) violated"));
+    run(*c, QStringLiteral("commit"));
+    EXPECT_EQ(single(*c, QStringLiteral("select count(*) from orvex.produto")).toLongLong(), 3);
+}
+
+TEST_F(PostgresDriverTest, RefusedLoginsAndAnAbsentServerGiveTheirOracleErrors) {
+    QMap<QString, QString> params = paramsOf(server->params());
+    params[QStringLiteral("PASSWORD")] = QStringLiteral("not-the-password");
+    expectError([&] { db::createDriver(QStringLiteral("ORACLE"))->connect(params); },
+                QStringLiteral("ORA-01017: invalid username/password; logon denied"));
+    params = paramsOf(server->params());
+    params[QStringLiteral("SERVER NAME")] = QStringLiteral("host=127.0.0.1 port=1 connect_timeout=2 dbname=x");
+    expectError([&] { db::createDriver(QStringLiteral("ORACLE"))->connect(params); },
+                QStringLiteral("ORA-12541: TNS:no listener"));
+}
+
+TEST_F(PostgresDriverTest, ALostConnectionEndsTheWalkAndTheNextConnectionWorks) {
+    server->exec(QStringLiteral("CREATE TABLE orvex.serie AS SELECT g AS n FROM generate_series(1, 100000) g"));
+    auto c = connect();
+    auto walk = c->prepare(QStringLiteral("select n from orvex.serie"));
+    walk->execute();
+    ASSERT_TRUE(walk->next());
+    server->terminateSessions(); // as when the server restarts under a report
+    expectError(
+        [&] {
+            while (walk->next()) {
+            }
+        },
+        QStringLiteral("ORA-03113: end-of-file on communication channel"));
+    expectError([&] { single(*c, QStringLiteral("select 1 from dual")); },
+                QStringLiteral("ORA-03114: not connected to ORACLE"));
+    auto again = connect();
+    EXPECT_EQ(single(*again, QStringLiteral("select count(*) from orvex.serie")).toLongLong(), 100000);
+}
+
+TEST_F(PostgresDriverTest, ACancelledStatementAndALockHeldElsewhereGiveTheirOracleErrors) {
+    auto c = connect();
+    const int pid = single(*c, QStringLiteral("select pg_backend_pid() from dual")).toInt();
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        server->exec(QStringLiteral("SELECT pg_cancel_backend(%1)").arg(pid));
+    });
+    expectError([&] { single(*c, QStringLiteral("select pg_sleep(30) from dual")); },
+                QStringLiteral("ORA-01013: user requested cancel of current operation"));
+    canceller.join();
+    EXPECT_EQ(single(*c, QStringLiteral("select count(*) from orvex.produto")).toLongLong(), 2);
+
+    auto other = connect();
+    run(*other, QStringLiteral("update orvex.produto set nome = 'Coxa' where codigo = 1"));
+    expectError(
+        [&] { single(*c, QStringLiteral("select nome from orvex.produto where codigo = 1 for update nowait")); },
+        QStringLiteral("ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired"));
+}
