@@ -11,14 +11,12 @@ namespace db::oracle {
 
 namespace {
 
-bool isMarker(const SqlPieces& p, int k)
-{
+bool isMarker(const SqlPieces& p, int k) {
     return p.isOp(k, "(") && p.isOp(k + 1, "+") && p.isOp(k + 2, ")");
 }
 
 // Skips a parenthesized sub-select starting at k; returns the index to continue from.
-int skipSubquery(const SqlPieces& p, int k)
-{
+int skipSubquery(const SqlPieces& p, int k) {
     return p.isOp(k, "(") && p.isWord(k + 1, "SELECT") ? p.match(k) : k;
 }
 
@@ -27,8 +25,7 @@ struct Term {
     int last;
 };
 
-QVector<Term> splitConjunction(const SqlPieces& p, int first, int last, int depth)
-{
+QVector<Term> splitConjunction(const SqlPieces& p, int first, int last, int depth) {
     QVector<Term> terms;
     int start = first;
     bool betweenPending = false;
@@ -57,8 +54,7 @@ struct OuterTable {
 
 } // namespace
 
-void rewriteOuterJoins(SqlPieces& p, const QueryLevel& q, OuterJoinPlacement placement)
-{
+void rewriteOuterJoins(SqlPieces& p, const QueryLevel& q, OuterJoinPlacement placement) {
     if (q.where < 0 || q.from < 0)
         return;
     const int first = q.where + 1;
@@ -82,7 +78,8 @@ void rewriteOuterJoins(SqlPieces& p, const QueryLevel& q, OuterJoinPlacement pla
     for (const auto& item : items) {
         for (int k = item.first; k <= item.second; ++k) {
             if (p.depth(k) == q.depth && (p.isWord(k, "JOIN") || p.isWord(k, "ON")))
-                throw DatabaseError::oracle(25156, QStringLiteral("old style outer join (+) cannot be used with ANSI joins"));
+                throw DatabaseError::oracle(25156,
+                                            QStringLiteral("old style outer join (+) cannot be used with ANSI joins"));
         }
         aliases.append(p.isName(item.second) ? nameOf(p, item.second) : QString());
     }
@@ -106,7 +103,8 @@ void rewriteOuterJoins(SqlPieces& p, const QueryLevel& q, OuterJoinPlacement pla
         if (termMarkers.isEmpty())
             continue;
         if (hasOr)
-            throw DatabaseError::oracle(1719, QStringLiteral("outer join operator (+) not allowed in operand of OR or IN"));
+            throw DatabaseError::oracle(1719,
+                                        QStringLiteral("outer join operator (+) not allowed in operand of OR or IN"));
         if (hasSubquery)
             unsupported(QStringLiteral("a sub-select in an outer-join condition"));
         for (int k : termMarkers) {

@@ -3,6 +3,7 @@
 #include "db/DatabaseError.h"
 #include "db/oracle/Concatenation.h"
 #include "db/oracle/OuterJoinRewrite.h"
+#include "db/oracle/RoutineCall.h"
 #include "db/oracle/SelectList.h"
 #include "db/oracle/SqlPieces.h"
 #include "db/oracle/StatementColumns.h"
@@ -89,28 +90,9 @@ private:
 
     // Returns the last index consumed.
     int rewriteWord(int k) {
-        Piece& pc = m_p.at(k);
-        for (int parts = 3; parts >= 2; --parts) {
-            QString name = pc.token.text;
-            bool chain = true;
-            for (int i = 1; i < parts && chain; ++i) {
-                chain = m_p.isOp(k + 2 * i - 1, ".") && k + 2 * i < m_p.size() &&
-                        m_p.token(k + 2 * i).kind == SqlTokenKind::Word;
-                if (chain)
-                    name += QLatin1Char('.') + m_p.token(k + 2 * i).text;
-            }
-            const int last = k + 2 * (parts - 1);
-            if (!chain || m_p.isOp(last + 1, "."))
-                continue;
-            const auto routine = m_catalog.routine(name);
-            if (!routine)
-                continue;
-            m_p.blank(k, last);
-            m_p.at(k).out = routine->sqlName;
-            if (!m_p.isOp(last + 1, "("))
-                m_p.at(k).after = QStringLiteral("()");
+        if (const int last = rewriteRoutineCall(m_p, k, m_catalog); last >= 0)
             return last;
-        }
+        Piece& pc = m_p.at(k);
         const bool call = m_p.isOp(k + 1, "(");
         const bool member = m_p.isOp(k + 1, ".");
         if (pc.token.isWord("NVL") && call) {
