@@ -7,7 +7,7 @@ packages=(
     build-essential cmake ninja-build pkg-config python3 dpkg-dev
     clang libclang-rt-14-dev
     qt6-base-dev qt6-base-dev-tools libgl-dev
-    libsqlite3-dev libssl-dev libxlsxwriter-dev
+    libsqlite3-dev libssl-dev libxlsxwriter-dev libpq-dev postgresql-15
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-liberation poppler-utils libpoppler-cpp-dev
     xvfb xauth
