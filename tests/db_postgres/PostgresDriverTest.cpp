@@ -1,5 +1,6 @@
 // The driver against a real server: sessions kept apart, lazy fetch, several open queries, errors
 // in Oracle's form, and the faults a server brings.
+#include "BalanceQueryFixture.h"
 #include "ExpectError.h"
 #include "ScratchServerDatabase.h"
 
@@ -62,6 +63,26 @@ protected:
             s->bind(i, values[i]);
         s->execute();
         return s->next() ? s->value(0) : QVariant();
+    }
+
+    // Binds by name, as the report form does, and returns the rows.
+    static QList<QVariantList> rows(db::DriverConnection& c, const QString& sql, const QVariantMap& values,
+                                    QStringList* columns = nullptr) {
+        auto s = c.prepare(sql);
+        const QStringList names = s->parameterNames();
+        for (int i = 0; i < names.size(); ++i)
+            s->bind(i, values.value(names[i]));
+        s->execute();
+        for (int i = 0; columns && i < s->columnCount(); ++i)
+            columns->append(s->column(i).name);
+        QList<QVariantList> out;
+        while (s->next()) {
+            QVariantList row;
+            for (int i = 0; i < s->columnCount(); ++i)
+                row.append(s->value(i));
+            out.append(row);
+        }
+        return out;
     }
 
     static void run(db::DriverConnection& c, const QString& sql, const QVariantList& values = {}) {
@@ -205,4 +226,35 @@ TEST_F(PostgresDriverTest, ACancelledStatementAndALockHeldElsewhereGiveTheirOrac
     expectError(
         [&] { single(*c, QStringLiteral("select nome from orvex.produto where codigo = 1 for update nowait")); },
         QStringLiteral("ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired"));
+}
+
+// The report's statement, its tables made by the same Oracle definitions as on the embedded
+// server, gives the same rows; a staged product list is the session's own.
+TEST_F(PostgresDriverTest, TheBalanceQueryGivesTheEmbeddedServersRows) {
+    server->exec(QStringLiteral("CREATE SCHEMA orvex_ven; CREATE SCHEMA orvex_pcp; CREATE SCHEMA orvex_mat;"));
+    auto c = connect();
+    for (const QString& statement : balance::schemaDdl)
+        run(*c, statement);
+    run(*c, QStringLiteral("commit"));
+    QStringList columns;
+    EXPECT_EQ(rows(*c, balance::sectionsOff(balance::balanceQuery()), balance::baseValues(), &columns),
+              balance::expectedRows());
+    EXPECT_EQ(columns, balance::columns);
+
+    QVariantMap values = balance::baseValues();
+    values.insert(QStringLiteral("TIPO_DOC"), QStringLiteral("NF"));
+    values.insert(QStringLiteral("NUMERO_DOC"), QStringLiteral("C1"));
+    const auto both = rows(*c, balance::balanceQuery(), values);
+    ASSERT_EQ(both.size(), 1);
+    EXPECT_EQ(both[0].value(0), QVariant(100LL));
+
+    run(*c, QStringLiteral("INSERT INTO ORVEX.CLAUSULA_IN ( CHAVE , \nNUMERO ) \nVALUES ( :CHAVE , :DADOS )"),
+        {1, QStringLiteral("200")});
+    values = balance::baseValues();
+    values.insert(QStringLiteral("FILTRA_PRODUTOS"), 1.0);
+    const auto products = rows(*c, balance::sectionsOff(balance::balanceQuery()), values);
+    ASSERT_EQ(products.size(), 1);
+    EXPECT_EQ(products[0].value(0), QVariant(200LL));
+    auto other = connect();
+    EXPECT_TRUE(rows(*other, balance::sectionsOff(balance::balanceQuery()), values).isEmpty());
 }
