@@ -7,6 +7,7 @@
 #include "db/oracle/SelectList.h"
 #include "db/oracle/SqlPieces.h"
 #include "db/oracle/StatementColumns.h"
+#include "db/oracle/TokenRewrites.h"
 
 #include <algorithm>
 
@@ -87,18 +88,11 @@ public:
 private:
     void rewriteTokens() {
         for (int k = 0; k < m_p.size(); ++k) {
+            if (rewriteParameterOrLiteral(m_p, k, m_t, "$"))
+                continue;
             Piece& pc = m_p.at(k);
             const SqlToken& t = pc.token;
             switch (t.kind) {
-            case SqlTokenKind::Parameter:
-                pc.out = QStringLiteral("$%1").arg(m_t.parameters.indexOf(t.text.toUpper()) + 1);
-                break;
-            case SqlTokenKind::LiteralColon:
-                unsupported(QStringLiteral("a literal colon (::) outside quoted text and comments"));
-            case SqlTokenKind::String:
-                if (t.text.isEmpty())
-                    pc.out = QStringLiteral("NULL"); // Oracle's empty string is NULL
-                break;
             case SqlTokenKind::QuotedIdentifier:
                 if (!hasLowerCase(t.text))
                     pc.out = quoted(t.text.toLower());
@@ -154,10 +148,8 @@ private:
             return k + 2;
         } else if (pc.token.isWord("MINUS")) {
             pc.out = QStringLiteral("EXCEPT");
-        } else if (oneOf(m_p, k, {"ROWNUM", "PRIOR", "NEXTVAL", "CURRVAL", "SYSTIMESTAMP", "DECODE"}) ||
-                   (pc.token.isWord("CONNECT") && m_p.isWord(k + 1, "BY"))) {
-            unsupported(pc.token.text.toUpper());
         } else {
+            refuseUntranslatable(m_p, k, {"DECODE"});
             pc.out = pc.token.text.toUpper();
         }
         return k;
