@@ -2,6 +2,8 @@
 // The host's balance query with a small set of receivings, boxes and suppliers, and the rows it
 // must return, for every driver that runs it.
 
+#include "db/Driver.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QStringList>
@@ -110,6 +112,26 @@ inline QList<QVariantList> expectedRows() {
     const QDateTime jan12(QDate(2026, 1, 12), QTime(0, 0));
     return {{100LL, "Carne", 777LL, 1LL, 1LL, "NF", "C1", jan9, 15.0, 10.0, 15.0, 3.0, "A1", "L1", 2.0},
             {200LL, "Osso", 888LL, 2LL, 2LL, "CSN", "D2", jan12, 7.0, 0.0, 7.0, 2.0, "A2", "L2", 5.0}};
+}
+
+// Binds by name, as the report form does, and returns the rows.
+inline QList<QVariantList> rows(db::DriverConnection& c, const QString& sql, const QVariantMap& values,
+                                QStringList* columns = nullptr) {
+    auto s = c.prepare(sql);
+    const QStringList names = s->parameterNames();
+    for (int i = 0; i < names.size(); ++i)
+        s->bind(i, values.value(names[i]));
+    s->execute();
+    for (int i = 0; columns && i < s->columnCount(); ++i)
+        columns->append(s->column(i).name);
+    QList<QVariantList> out;
+    while (s->next()) {
+        QVariantList row;
+        for (int i = 0; i < s->columnCount(); ++i)
+            row.append(s->value(i));
+        out.append(row);
+    }
+    return out;
 }
 
 } // namespace balance

@@ -13,26 +13,13 @@ protected:
         db::embedded::DatabaseAdmin admin(path, QStringLiteral("ORVEX"), enginetest::ownerPassword);
         admin.runStatements(balance::schemaDdl);
     }
-
-    // Binds by name, as the report form does, and returns the rows.
-    QList<QVariantList> open(db::DriverConnection& c, const QString& sql, const QVariantMap& values, QStringList* columns = nullptr)
-    {
-        auto s = c.prepare(sql);
-        const QStringList names = s->parameterNames();
-        for (int i = 0; i < names.size(); ++i)
-            s->bind(i, values.value(names[i]));
-        s->execute();
-        for (int i = 0; columns && i < s->columnCount(); ++i)
-            columns->append(s->column(i).name);
-        return fetchAll(*s);
-    }
 };
 
 TEST_F(BalanceQueryTest, ReturnsTheBalancePerTracedItemWithOuterJoinedSupplier)
 {
     auto c = session();
     QStringList columns;
-    const auto result = open(*c, sectionsOff(balanceQuery()), balance::baseValues(), &columns);
+    const auto result = balance::rows(*c, sectionsOff(balanceQuery()), balance::baseValues(), &columns);
     EXPECT_EQ(columns, balance::columns);
     EXPECT_EQ(result, balance::expectedRows());
 }
@@ -43,18 +30,18 @@ TEST_F(BalanceQueryTest, SectionsAndStagedListsFilterRows)
     QVariantMap values = balance::baseValues();
     values.insert("TIPO_DOC", "NF");
     values.insert("NUMERO_DOC", "C1");
-    auto both = open(*c, balanceQuery(), values);
+    auto both = balance::rows(*c, balanceQuery(), values);
     ASSERT_EQ(both.size(), 1);
     EXPECT_EQ(both[0].value(0), QVariant(100LL));
 
     run(*c, "INSERT INTO ORVEX.CLAUSULA_IN ( CHAVE , \nNUMERO ) \nVALUES ( :CHAVE , :DADOS )", {1, QStringLiteral("200")});
     values = balance::baseValues();
     values.insert("FILTRA_PRODUTOS", 1.0);
-    auto products = open(*c, sectionsOff(balanceQuery()), values);
+    auto products = balance::rows(*c, sectionsOff(balanceQuery()), values);
     ASSERT_EQ(products.size(), 1);
     EXPECT_EQ(products[0].value(0), QVariant(200LL));
 
     // Another session staged nothing: its own list is empty.
     auto other = session();
-    EXPECT_TRUE(open(*other, sectionsOff(balanceQuery()), values).isEmpty());
+    EXPECT_TRUE(balance::rows(*other, sectionsOff(balanceQuery()), values).isEmpty());
 }

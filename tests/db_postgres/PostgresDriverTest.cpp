@@ -65,26 +65,6 @@ protected:
         return s->next() ? s->value(0) : QVariant();
     }
 
-    // Binds by name, as the report form does, and returns the rows.
-    static QList<QVariantList> rows(db::DriverConnection& c, const QString& sql, const QVariantMap& values,
-                                    QStringList* columns = nullptr) {
-        auto s = c.prepare(sql);
-        const QStringList names = s->parameterNames();
-        for (int i = 0; i < names.size(); ++i)
-            s->bind(i, values.value(names[i]));
-        s->execute();
-        for (int i = 0; columns && i < s->columnCount(); ++i)
-            columns->append(s->column(i).name);
-        QList<QVariantList> out;
-        while (s->next()) {
-            QVariantList row;
-            for (int i = 0; i < s->columnCount(); ++i)
-                row.append(s->value(i));
-            out.append(row);
-        }
-        return out;
-    }
-
     static void run(db::DriverConnection& c, const QString& sql, const QVariantList& values = {}) {
         auto s = c.prepare(sql);
         for (int i = 0; i < values.size(); ++i)
@@ -237,14 +217,14 @@ TEST_F(PostgresDriverTest, TheBalanceQueryGivesTheEmbeddedServersRows) {
         run(*c, statement);
     run(*c, QStringLiteral("commit"));
     QStringList columns;
-    EXPECT_EQ(rows(*c, balance::sectionsOff(balance::balanceQuery()), balance::baseValues(), &columns),
+    EXPECT_EQ(balance::rows(*c, balance::sectionsOff(balance::balanceQuery()), balance::baseValues(), &columns),
               balance::expectedRows());
     EXPECT_EQ(columns, balance::columns);
 
     QVariantMap values = balance::baseValues();
     values.insert(QStringLiteral("TIPO_DOC"), QStringLiteral("NF"));
     values.insert(QStringLiteral("NUMERO_DOC"), QStringLiteral("C1"));
-    const auto both = rows(*c, balance::balanceQuery(), values);
+    const auto both = balance::rows(*c, balance::balanceQuery(), values);
     ASSERT_EQ(both.size(), 1);
     EXPECT_EQ(both[0].value(0), QVariant(100LL));
 
@@ -252,9 +232,9 @@ TEST_F(PostgresDriverTest, TheBalanceQueryGivesTheEmbeddedServersRows) {
         {1, QStringLiteral("200")});
     values = balance::baseValues();
     values.insert(QStringLiteral("FILTRA_PRODUTOS"), 1.0);
-    const auto products = rows(*c, balance::sectionsOff(balance::balanceQuery()), values);
+    const auto products = balance::rows(*c, balance::sectionsOff(balance::balanceQuery()), values);
     ASSERT_EQ(products.size(), 1);
     EXPECT_EQ(products[0].value(0), QVariant(200LL));
     auto other = connect();
-    EXPECT_TRUE(rows(*other, balance::sectionsOff(balance::balanceQuery()), values).isEmpty());
+    EXPECT_TRUE(balance::rows(*other, balance::sectionsOff(balance::balanceQuery()), values).isEmpty());
 }
