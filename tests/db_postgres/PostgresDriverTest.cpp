@@ -238,3 +238,25 @@ TEST_F(PostgresDriverTest, TheBalanceQueryGivesTheEmbeddedServersRows) {
     auto other = connect();
     EXPECT_TRUE(balance::rows(*other, balance::sectionsOff(balance::balanceQuery()), values).isEmpty());
 }
+
+// As on Oracle, changes wait for COMMIT and ROLLBACK undoes them; a session that only read keeps
+// no transaction open on the server while the workstation sits idle.
+TEST_F(PostgresDriverTest, ChangesWaitForCommitAndAReadingSessionHoldsNoTransaction) {
+    auto c = connect();
+    auto watcher = connect();
+    const QVariant pid = single(*c, QStringLiteral("select pg_backend_pid() from dual"));
+    const QString stateOfC = QStringLiteral("select state from pg_stat_activity where pid = :p");
+    const QString count = QStringLiteral("select count(*) from orvex.produto");
+    EXPECT_EQ(single(*watcher, stateOfC, {pid}).toString(), QStringLiteral("idle"));
+
+    run(*c, QStringLiteral("insert into orvex.produto values (7, 'Pe')"));
+    EXPECT_EQ(single(*watcher, stateOfC, {pid}).toString(), QStringLiteral("idle in transaction"));
+    EXPECT_EQ(single(*watcher, count).toLongLong(), 2);
+    run(*c, QStringLiteral("rollback"));
+    EXPECT_EQ(single(*c, count).toLongLong(), 2);
+
+    run(*c, QStringLiteral("insert into orvex.produto values (7, 'Pe')"));
+    run(*c, QStringLiteral("commit"));
+    EXPECT_EQ(single(*watcher, count).toLongLong(), 3);
+    EXPECT_EQ(single(*watcher, stateOfC, {pid}).toString(), QStringLiteral("idle"));
+}

@@ -72,7 +72,8 @@ std::unique_ptr<PostgresConnection> PostgresConnection::open(const QString& serv
     if (PQstatus(c->m_conn) != CONNECTION_OK)
         throw connectError(QString::fromUtf8(PQerrorMessage(c->m_conn)));
     // The server's notices would go to standard error; the module logs nothing.
-    PQsetNoticeProcessor(c->m_conn, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        c->m_conn, [](void*, const char*) {}, nullptr);
     c->setUpSession();
     return c;
 }
@@ -195,10 +196,22 @@ void PostgresConnection::endTransaction(bool commit) {
     if (PQtransactionStatus(m_conn) != PQTRANS_IDLE)
         run(commit ? "COMMIT" : "ROLLBACK");
     m_savepoint = false;
+    m_changed = false;
+    m_openCursors = 0;
     ++m_transaction;
     if (!commit && !m_roleCommand.isEmpty())
         run(m_roleCommand);
     // Cursors end with their transaction; what is left to clean up is the prepared statements.
+    m_cleanup.removeIf([](const QByteArray& c) { return c.startsWith("CLOSE"); });
+}
+
+void PostgresConnection::cursorClosed() {
+    if (--m_openCursors > 0 || m_changed || m_broken || PQtransactionStatus(m_conn) != PQTRANS_INTRANS)
+        return;
+    PQclear(PQexec(m_conn, "COMMIT"));
+    m_savepoint = false;
+    m_openCursors = 0;
+    ++m_transaction;
     m_cleanup.removeIf([](const QByteArray& c) { return c.startsWith("CLOSE"); });
 }
 

@@ -46,6 +46,13 @@ public:
     // Rolls back to the statement's savepoint (when the session still can) and throws the error.
     [[noreturn]] void failStatement(const PGresult* result);
     void endTransaction(bool commit);
+    // A statement that may change data keeps the transaction open until COMMIT or ROLLBACK; one
+    // that only reads ends it once no cursor is open, so that an idle workstation holds no
+    // snapshot or lock on the server.
+    void changesData() { m_changed = true; }
+    void cursorOpened() { ++m_openCursors; }
+    // Never throws: a statement closes its cursor when it is destroyed.
+    void cursorClosed();
     // Counts the transactions ended, so a statement knows whether its cursor still exists.
     int transaction() const { return m_transaction; }
     // Oracle's roles outlive transactions, PostgreSQL's SET ROLE is undone with its transaction:
@@ -73,6 +80,8 @@ private:
     bool m_broken = false;
     bool m_savepoint = false; // a statement savepoint exists in the open transaction
     QByteArray m_roleCommand;
+    bool m_changed = false;
+    int m_openCursors = 0;
     int m_transaction = 0;
     int m_names = 0;
     QByteArrayList m_cleanup;

@@ -125,6 +125,7 @@ void PostgresStatement::runSetRole() {
 }
 
 void PostgresStatement::runBlock() {
+    m_connection.changesData();
     m_connection.beginStatement();
     for (const QByteArray& step : m_translation->steps) {
         const ParameterArrays p(m_values, usedParameters(step, m_values.size()));
@@ -176,6 +177,7 @@ Result PostgresStatement::runPrepared(const QByteArray& text, int expectedStatus
 }
 
 void PostgresStatement::runCommand() {
+    m_connection.changesData();
     m_connection.beginStatement();
     const Result r = runPrepared(m_translation->steps.first(), PGRES_COMMAND_OK);
     m_rowsAffected = QByteArray(PQcmdTuples(r.get())).toLongLong();
@@ -192,6 +194,7 @@ void PostgresStatement::runQuery() {
         m_cursor = m_connection.newName("c").toUtf8();
     runPrepared("DECLARE " + m_cursor + " NO SCROLL CURSOR FOR " + m_translation->steps.first(), PGRES_COMMAND_OK);
     m_cursorOpen = true;
+    m_connection.cursorOpened();
     m_cursorTransaction = m_connection.transaction();
     m_lastBatch = false;
     m_batchSize = kFirstBatch;
@@ -206,8 +209,8 @@ void PostgresStatement::fetchBatch() {
         // Under a savepoint of its own: a row that fails to compute undoes no earlier statement.
         m_batch = m_connection.beginStatement("FETCH " + QByteArray::number(m_batchSize) + " FROM " + m_cursor);
     } catch (...) {
-        m_cursorOpen = false;
         m_lastBatch = true;
+        closeCursor();
         throw;
     }
     m_lastBatch = PQntuples(m_batch.get()) < m_batchSize;
@@ -254,9 +257,12 @@ QVariant PostgresStatement::value(int index) const {
 
 void PostgresStatement::closeCursor() {
     // A cursor ends with its transaction; one still open is closed with the next statement.
-    if (m_cursorOpen && m_cursorTransaction == m_connection.transaction())
-        m_connection.deferCleanup("CLOSE " + m_cursor);
+    const bool open = m_cursorOpen && m_cursorTransaction == m_connection.transaction();
     m_cursorOpen = false;
+    if (!open)
+        return;
+    m_connection.deferCleanup("CLOSE " + m_cursor);
+    m_connection.cursorClosed();
 }
 
 } // namespace db::postgres
