@@ -260,3 +260,39 @@ TEST_F(PostgresDriverTest, ChangesWaitForCommitAndAReadingSessionHoldsNoTransact
     EXPECT_EQ(single(*watcher, count).toLongLong(), 3);
     EXPECT_EQ(single(*watcher, stateOfC, {pid}).toString(), QStringLiteral("idle"));
 }
+
+// The module's privileges come with its role, which needs its password; they outlive a rollback,
+// as Oracle's roles do, and go with SET ROLE NONE.
+TEST_F(PostgresDriverTest, TheModulesRoleNeedsItsPasswordAndOutlivesARollback) {
+    server->exec(QStringLiteral(
+        "DROP ROLE IF EXISTS r207_test_app; DROP ROLE IF EXISTS r207_test_role;"
+        "CREATE ROLE r207_test_role NOLOGIN; GRANT USAGE ON SCHEMA orvex TO r207_test_role;"
+        "GRANT SELECT ON orvex.produto TO r207_test_role; GRANT USAGE ON SCHEMA orvex_meta, orvex TO PUBLIC;"
+        "GRANT SELECT ON orvex_meta.session_tables, orvex.clausula_in TO PUBLIC;"
+        "CREATE FUNCTION orvex_meta.enable_role(r text, pw text) RETURNS void LANGUAGE plpgsql AS "
+        "$$ BEGIN IF r <> 'R207_TEST_ROLE' OR pw <> 'R0le' THEN "
+        "RAISE EXCEPTION 'ORA-01979: missing or invalid password for role ''%'' ', r; END IF; END $$;"
+        "CREATE ROLE r207_test_app LOGIN NOINHERIT PASSWORD 'app-pw'; GRANT r207_test_role TO r207_test_app;"));
+    QMap<QString, QString> params = paramsOf(server->params());
+    params[QStringLiteral("USER NAME")] = QStringLiteral("R207_TEST_APP");
+    params[QStringLiteral("PASSWORD")] = QStringLiteral("app-pw");
+    auto app = db::createDriver(QStringLiteral("ORACLE"))->connect(params);
+    const QString count = QStringLiteral("select count(*) from orvex.produto");
+    const QString denied = QStringLiteral("ORA-00942: table or view does not exist");
+
+    expectError([&] { single(*app, count); }, denied);
+    expectError([&] { run(*app, QStringLiteral("SET ROLE R207_TEST_ROLE IDENTIFIED BY wrong")); },
+                QStringLiteral("ORA-01979: missing or invalid password for role 'R207_TEST_ROLE' "));
+    expectError([&] { single(*app, count); }, denied);
+    run(*app, QStringLiteral("SET ROLE R207_TEST_ROLE IDENTIFIED BY \"R0le\""));
+    EXPECT_EQ(single(*app, count).toLongLong(), 2);
+    run(*app, QStringLiteral("rollback"));
+    EXPECT_EQ(single(*app, count).toLongLong(), 2);
+    EXPECT_EQ(single(*app, QStringLiteral("select user from dual")).toString(), QStringLiteral("R207_TEST_APP"));
+    run(*app, QStringLiteral("SET ROLE NONE"));
+    expectError([&] { single(*app, count); }, denied);
+    app.reset();
+    // Roles belong to the whole cluster: they go with the test.
+    server->exec(
+        QStringLiteral("DROP OWNED BY r207_test_app, r207_test_role; DROP ROLE r207_test_app, r207_test_role;"));
+}

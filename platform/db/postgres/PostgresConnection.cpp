@@ -18,16 +18,6 @@ void ResultDeleter::operator()(PGresult* r) const {
 
 namespace {
 
-QByteArray identifier(PGconn* conn, const QString& name) {
-    const QByteArray utf8 = name.toUtf8();
-    char* escaped = PQescapeIdentifier(conn, utf8.constData(), size_t(utf8.size()));
-    if (!escaped)
-        throw notConnected();
-    QByteArray out(escaped);
-    PQfreemem(escaped);
-    return out;
-}
-
 // The Oracle type family of a column, as the translator reads declared types.
 QString oracleType(const QString& serverType) {
     for (const char* number : {"numeric", "integer", "bigint", "smallint", "double", "real"}) {
@@ -82,6 +72,16 @@ PostgresConnection::~PostgresConnection() {
     PQfinish(m_conn);
 }
 
+QByteArray PostgresConnection::identifier(const QString& name) const {
+    const QByteArray utf8 = name.toUtf8();
+    char* escaped = PQescapeIdentifier(m_conn, utf8.constData(), size_t(utf8.size()));
+    if (!escaped)
+        throw DatabaseError::oracle(4030, QStringLiteral("out of process memory"));
+    QByteArray out(escaped);
+    PQfreemem(escaped);
+    return out;
+}
+
 void PostgresConnection::setUpSession() {
     // Standalone routines live in the owner's schema, package routines in a schema per package
     // named owner$package.
@@ -94,7 +94,7 @@ void PostgresConnection::setUpSession() {
         const QString name = QString::fromUtf8(PQgetvalue(routines.get(), row, 1));
         const QString oracleName =
             QString(schema).replace(QLatin1Char('$'), QLatin1Char('.')) + QLatin1Char('.') + name;
-        const QString sqlName = QString::fromUtf8(identifier(m_conn, schema) + '.' + identifier(m_conn, name));
+        const QString sqlName = QString::fromUtf8(identifier(schema) + '.' + identifier(name));
         m_routines.insert(oracleName.toUpper(), {sqlName, *PQgetvalue(routines.get(), row, 2) == 't'});
     }
     const Result listed = run("SELECT pg_catalog.to_regclass('orvex_meta.session_tables') IS NOT NULL");
@@ -104,8 +104,8 @@ void PostgresConnection::setUpSession() {
     for (int row = 0; row < PQntuples(tables.get()); ++row) {
         const QString schema = QString::fromUtf8(PQgetvalue(tables.get(), row, 0));
         const QString table = QString::fromUtf8(PQgetvalue(tables.get(), row, 1));
-        run("CREATE TEMP TABLE " + identifier(m_conn, oracle::sessionTableName(schema, table)) + " (LIKE " +
-            identifier(m_conn, schema.toLower()) + '.' + identifier(m_conn, table.toLower()) + " INCLUDING DEFAULTS)");
+        run("CREATE TEMP TABLE " + identifier(oracle::sessionTableName(schema, table)) + " (LIKE " +
+            identifier(schema.toLower()) + '.' + identifier(table.toLower()) + " INCLUDING DEFAULTS)");
         m_sessionTables.insert(schema.toUpper() + QLatin1Char('.') + table.toUpper());
     }
 }
@@ -224,9 +224,9 @@ QVector<QPair<QString, QString>> PostgresConnection::tableColumns(const QString&
     const QString key = schema.toUpper() + QLatin1Char('.') + table.toUpper();
     if (const auto found = m_columns.constFind(key); found != m_columns.constEnd())
         return *found;
-    QByteArray relation = identifier(m_conn, table.toLower());
+    QByteArray relation = identifier(table.toLower());
     if (!schema.isEmpty())
-        relation = identifier(m_conn, schema.toLower()) + '.' + relation;
+        relation = identifier(schema.toLower()) + '.' + relation;
     const char* values[] = {relation.constData()};
     const Result r(PQexecParams(m_conn,
                                 "SELECT a.attname, pg_catalog.format_type(a.atttypid, a.atttypmod)"

@@ -67,6 +67,8 @@ public:
     // Checks a result: returns it when it succeeded, otherwise fails the statement.
     Result checked(PGresult* result, int expectedStatus);
     PGconn* handle() const { return m_conn; }
+    // name as a quoted identifier of the server.
+    QByteArray identifier(const QString& name) const;
 
 private:
     PostgresConnection() = default;

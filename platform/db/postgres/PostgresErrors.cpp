@@ -37,7 +37,8 @@ constexpr StateMapping kStates[] = {
     {"23514", 2290, "check constraint (%1) violated"},
     {"42P07", 955, "name is already used by an existing object"},
     {"42710", 955, "name is already used by an existing object"},
-    {"42501", 1031, "insufficient privileges"},
+    // As on Oracle (and on the embedded server), a table the session may not read is one it cannot see.
+    {"42501", 942, "table or view does not exist"},
     {"42804", 932, "inconsistent datatypes: %1"},
     {"42846", 932, "inconsistent datatypes: %1"},
     {"42P18", 932, "inconsistent datatypes: %1"},

@@ -117,11 +117,7 @@ void PostgresStatement::runSetRole() {
                                           values, nullptr, nullptr, 0),
                              PGRES_TUPLES_OK);
     }
-    char* role = PQescapeIdentifier(m_connection.handle(), t.roleName.toLower().toUtf8().constData(),
-                                    size_t(t.roleName.toLower().toUtf8().size()));
-    const QByteArray command = "SET ROLE " + QByteArray(role);
-    PQfreemem(role);
-    m_connection.setRole(command);
+    m_connection.setRole("SET ROLE " + m_connection.identifier(t.roleName.toLower()));
 }
 
 void PostgresStatement::runBlock() {
