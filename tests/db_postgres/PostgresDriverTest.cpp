@@ -8,10 +8,15 @@
 #include "db/Driver.h"
 #include "db/postgres/PostgresDriver.h"
 
-#include <QFile>
+#include <malloc.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" size_t __sanitizer_get_current_allocated_bytes(); // AddressSanitizer's allocator interface
+#endif
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -75,14 +80,14 @@ protected:
     std::unique_ptr<ScratchServerDatabase> server;
 };
 
-long residentKiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return 0;
+// Bytes the process holds on its heap now (freed memory that a sanitizer keeps aside does not count).
+size_t liveHeapBytes() {
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
 }
 
 } // namespace
@@ -110,14 +115,15 @@ TEST_F(PostgresDriverTest, SeveralQueriesStayOpenAndAMillionRowWalkHoldsOneBatch
     auto c = connect();
     auto walk = c->prepare(QStringLiteral("select n from orvex.serie order by n"));
     auto names = c->prepare(QStringLiteral("select nome from orvex.produto where codigo = :c"));
+    const size_t before = liveHeapBytes();
     walk->execute();
     qint64 count = 0, sum = 0;
-    long afterFirstBatches = 0;
+    size_t peak = 0;
     while (walk->next()) {
         ++count;
         sum += walk->value(0).toLongLong();
-        if (count == 100000)
-            afterFirstBatches = residentKiB();
+        if (count % 50000 == 0)
+            peak = std::max(peak, liveHeapBytes());
         if (count % 250000 == 0) {
             // Another query in between, on the same session, leaves the walk where it was.
             names->bind(0, 2);
@@ -128,7 +134,8 @@ TEST_F(PostgresDriverTest, SeveralQueriesStayOpenAndAMillionRowWalkHoldsOneBatch
     }
     EXPECT_EQ(count, 1000000);
     EXPECT_EQ(sum, 500000500000LL);
-    EXPECT_LT(residentKiB() - afterFirstBatches, 8 * 1024) << "the walk kept rows it had passed";
+    // The whole result would take some 40 MB; one batch takes a few hundred KB.
+    EXPECT_LT(peak, before + 4 * 1024 * 1024) << "the walk holds more than one batch of rows";
     EXPECT_EQ(walk->column(0).type, db::FieldType::Integer);
     EXPECT_EQ(walk->column(0).name, QStringLiteral("N"));
 }
