@@ -26,6 +26,8 @@ PGconn* connect(const QByteArray& conninfo) {
     PGconn* conn = PQconnectdb(conninfo.constData());
     if (PQstatus(conn) != CONNECTION_OK)
         ADD_FAILURE() << "cannot reach the test server: " << PQerrorMessage(conn);
+    PQsetNoticeProcessor(
+        conn, [](void*, const char*) {}, nullptr);
     return conn;
 }
 

@@ -303,3 +303,47 @@ TEST_F(PostgresDriverTest, TheModulesRoleNeedsItsPasswordAndOutlivesARollback) {
     server->exec(
         QStringLiteral("DROP OWNED BY r207_test_app, r207_test_role; DROP ROLE r207_test_app, r207_test_role;"));
 }
+
+// Workstations at once, each on its own session and thread: each stages its own product list and
+// gets exactly its own product's rows from the balance query, however the sessions interleave.
+TEST_F(PostgresDriverTest, WorkstationsAtOnceEachGetTheirOwnStagedRows) {
+    server->exec(QStringLiteral("CREATE SCHEMA orvex_ven; CREATE SCHEMA orvex_pcp; CREATE SCHEMA orvex_mat;"));
+    {
+        auto c = connect();
+        for (const QString& statement : balance::schemaDdl)
+            run(*c, statement);
+        run(*c, QStringLiteral("commit"));
+    }
+    const QVariantList products = {100, 200, 100, 200};
+    std::vector<std::unique_ptr<db::DriverConnection>> sessions;
+    for (int i = 0; i < products.size(); ++i)
+        sessions.push_back(connect());
+    std::vector<QString> failures(products.size());
+    std::vector<std::thread> workstations;
+    for (int i = 0; i < products.size(); ++i) {
+        workstations.emplace_back([&, i] {
+            db::DriverConnection& c = *sessions[size_t(i)];
+            QVariantMap values = balance::baseValues();
+            values.insert(QStringLiteral("FILTRA_PRODUTOS"), 1.0);
+            try {
+                for (int round = 0; round < 20; ++round) {
+                    run(c, QStringLiteral("DELETE ORVEX.CLAUSULA_IN WHERE CHAVE = :CHAVE"), {1});
+                    run(c,
+                        QStringLiteral("INSERT INTO ORVEX.CLAUSULA_IN ( CHAVE , NUMERO ) VALUES ( :CHAVE , :DADOS )"),
+                        {1, products[i].toString()});
+                    // Committed, so that a list in a table shared by the sessions would reach the others.
+                    run(c, QStringLiteral("commit"));
+                    const auto rows = balance::rows(c, balance::sectionsOff(balance::balanceQuery()), values);
+                    if (rows.size() != 1 || rows[0].value(0) != QVariant(products[i].toLongLong()))
+                        failures[size_t(i)] = QStringLiteral("round %1: %2 rows").arg(round).arg(rows.size());
+                }
+            } catch (const db::DatabaseError& e) {
+                failures[size_t(i)] = e.message();
+            }
+        });
+    }
+    for (std::thread& t : workstations)
+        t.join();
+    for (size_t i = 0; i < failures.size(); ++i)
+        EXPECT_EQ(failures[i].toStdString(), "") << "workstation " << i;
+}
