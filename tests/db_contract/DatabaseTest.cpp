@@ -11,8 +11,8 @@
 
 using db::Database;
 using db::DatabaseError;
-using testing_db::expectError;
 using testing_db::TestDatabase;
+using testing_db::expectError;
 
 namespace {
 
@@ -84,10 +84,8 @@ TEST_F(DatabaseTest, AQueryOnAnUnconnectedDatabaseLogsInAndRunsAfterConnectOnce)
 
 TEST_F(DatabaseTest, AFailingAfterConnectLeavesTheDatabaseUnconnectedAndReachesTheCaller) {
     TestDatabase test;
-    test.database().setAfterConnect(
-        [](Database&) { throw DatabaseError(QStringLiteral("ORA-01924: role not granted")); });
-    expectError([&] { test.query(QStringLiteral("select 1 from dual"))->open(); },
-                QStringLiteral("ORA-01924: role not granted"));
+    test.database().setAfterConnect([](Database&) { throw DatabaseError(QStringLiteral("ORA-01924: role not granted")); });
+    expectError([&] { test.query(QStringLiteral("select 1 from dual"))->open(); }, QStringLiteral("ORA-01924: role not granted"));
     EXPECT_FALSE(test.database().connected());
     EXPECT_EQ(test.database().handle(), 0);
 }
