@@ -8,6 +8,7 @@
 #include "db/Database.h"
 #include "db/DatabaseError.h"
 #include "db/embedded/EmbeddedDriver.h"
+#include "db/postgres/PostgresDriver.h"
 
 #include <QFileInfo>
 
@@ -15,13 +16,15 @@ const QString HostLogin::alias = QStringLiteral("ORVEX_HOST");
 
 HostLogin::HostLogin(const HostLoginSettings& settings, const ModuleConfig& config)
     : database_(std::make_unique<db::Database>()), language_(settings.language) {
-    if (!QFileInfo(settings.databasePath).isFile())
+    // A server's database is named by its connection string; a file database must exist.
+    if (!db::postgres::isServiceName(settings.databasePath) && !QFileInfo(settings.databasePath).isFile())
         throw db::DatabaseError(QStringLiteral("Database file not found: %1").arg(settings.databasePath));
     if (config.password.isEmpty())
         throw db::DatabaseError(QStringLiteral("No password for %1 in the module configuration %2 or in R207_PASSWORD")
                                     .arg(settings.userName, moduleConfigPath()));
 
     db::embedded::installDriver();
+    db::postgres::installDriver();
     hostdb::registerHostRoutines();
     database_->setDatabaseName(alias);
     database_->setParams(

@@ -69,4 +69,11 @@ using DriverFactory = std::function<std::unique_ptr<Driver>()>;
 void registerDriver(const QString& name, DriverFactory factory);
 std::unique_ptr<Driver> createDriver(const QString& name);
 
+// Registers a driver that serves, under the name `name`, the databases whose service name (the
+// parameter "SERVER NAME") it accepts; any other database goes to the driver registered with
+// registerDriver() under that name. So a server engine claims its connection strings while the
+// driver name a host configures stays the same.
+void registerServiceDriver(const QString& name, std::function<bool(const QString& serviceName)> accepts,
+                           DriverFactory factory);
+
 } // namespace db

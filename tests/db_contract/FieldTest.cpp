@@ -16,28 +16,32 @@
 
 using db::DatabaseError;
 using db::FieldType;
-using testing_db::TestDatabase;
 using testing_db::expectError;
+using testing_db::TestDatabase;
 
 namespace {
 
-class FieldTest : public ::testing::Test {
+class FieldTest : public ::testing::TestWithParam<testing_db::Backend> {
 protected:
     void SetUp() override {
         saved = db::formatSettings();
+        SKIP_WITHOUT_SERVER(GetParam());
         db::formatSettings().decimalSeparator = QLatin1Char(',');
         db::formatSettings().thousandSeparator = QLatin1Char('.');
         db::formatSettings().shortDatePattern = QStringLiteral("dd/MM/yyyy");
         db::formatSettings().longTimeFormat = QStringLiteral("HH:mm:ss");
-        test = std::make_unique<TestDatabase>();
+        test = std::make_unique<TestDatabase>(QStringLiteral("Data_Base"), QStringLiteral("ORACLE"), GetParam());
         test->run({QStringLiteral("create table lote (id number(10), peso number(12,3), emissao date, entrada date, "
                                   "obs varchar2(20), foto blob)")});
-        auto insert = test->query(QStringLiteral("insert into lote values (:id, :peso, :emissao, :entrada, :obs, :foto)"));
+        auto insert =
+            test->query(QStringLiteral("insert into lote values (:id, :peso, :emissao, :entrada, :obs, :foto)"));
         const std::pair<int, std::array<QVariant, 5>> rows[] = {
-            {1, {1234.5, QDateTime(QDate(2026, 1, 31), QTime(0, 0)), QDateTime(QDate(2026, 1, 31), QTime(8, 5, 9)),
-                 QStringLiteral("12"), QVariant()}},
-            {2, {-0.25, QDateTime(QDate(2026, 2, 1), QTime(0, 0)), QDateTime(QDate(2026, 2, 1), QTime(0, 0)),
-                 QStringLiteral("abc"), QByteArray(1, '\0')}},
+            {1,
+             {1234.5, QDateTime(QDate(2026, 1, 31), QTime(0, 0)), QDateTime(QDate(2026, 1, 31), QTime(8, 5, 9)),
+              QStringLiteral("12"), QVariant()}},
+            {2,
+             {-0.25, QDateTime(QDate(2026, 2, 1), QTime(0, 0)), QDateTime(QDate(2026, 2, 1), QTime(0, 0)),
+              QStringLiteral("abc"), QByteArray(1, '\0')}},
         };
         const char* const names[] = {"peso", "emissao", "entrada", "obs", "foto"};
         for (const auto& [id, values] : rows) {
@@ -46,7 +50,8 @@ protected:
                 insert->paramByName(QString::fromLatin1(names[at])).setValue(values[at]);
             insert->execSQL();
         }
-        // A column with no declared type whose first value is null is of no known type.
+        // A column with no declared type whose first value is null is of no known type on the
+        // embedded engine; a server knows every result column's type.
         query = test->query(QStringLiteral("select id, peso, emissao, entrada, obs, foto, "
                                            "case when id = 2 then 2.5 end as extra from lote order by id"));
         query->open();
@@ -58,7 +63,7 @@ protected:
     std::unique_ptr<db::Query> query;
 };
 
-TEST_F(FieldTest, FieldsAreFoundByIndexOrByNameWithoutRegardToCase) {
+TEST_P(FieldTest, FieldsAreFoundByIndexOrByNameWithoutRegardToCase) {
     EXPECT_EQ(query->fieldCount(), 7);
     EXPECT_EQ(query->fieldByName(QStringLiteral("Peso")).index(), 1);
     EXPECT_EQ(query->fieldByName(QStringLiteral("peso")).fieldName(), QStringLiteral("PESO"));
@@ -72,7 +77,7 @@ TEST_F(FieldTest, FieldsAreFoundByIndexOrByNameWithoutRegardToCase) {
     EXPECT_EQ(query->fieldByName(QStringLiteral("OBS")).displayName(), QStringLiteral("Observação"));
 }
 
-TEST_F(FieldTest, DataTypesAndDisplayTextsFollowTheModuleSettings) {
+TEST_P(FieldTest, DataTypesAndDisplayTextsFollowTheModuleSettings) {
     struct Case {
         int field;
         FieldType type;
@@ -86,7 +91,7 @@ TEST_F(FieldTest, DataTypesAndDisplayTextsFollowTheModuleSettings) {
         {3, FieldType::DateTime, "31/01/2026 08:05:09", "01/02/2026"},
         {4, FieldType::String, "12", "abc"},
         {5, FieldType::Blob, "", "(BLOB)"},
-        {6, FieldType::Other, "", "2,5"},
+        {6, GetParam() == testing_db::Backend::Server ? FieldType::Float : FieldType::Other, "", "2,5"},
     };
     for (const Case& c : cases) {
         query->first();
@@ -99,7 +104,7 @@ TEST_F(FieldTest, DataTypesAndDisplayTextsFollowTheModuleSettings) {
     }
 }
 
-TEST_F(FieldTest, ValuesConvertOrFailWithAClearMessage) {
+TEST_P(FieldTest, ValuesConvertOrFailWithAClearMessage) {
     const db::Field peso = query->fieldByName(QStringLiteral("peso"));
     const db::Field obs = query->fieldByName(QStringLiteral("obs"));
     const db::Field entrada = query->fieldByName(QStringLiteral("entrada"));
@@ -121,7 +126,7 @@ TEST_F(FieldTest, ValuesConvertOrFailWithAClearMessage) {
     EXPECT_EQ(foto.asBytes(), QByteArray(1, '\0'));
 }
 
-TEST_F(FieldTest, ABlobHoldingABitmapBecomesAnImage) {
+TEST_P(FieldTest, ABlobHoldingABitmapBecomesAnImage) {
     QImage picture(3, 2, QImage::Format_RGB32);
     picture.fill(QColor(200, 10, 30));
     QByteArray bmp;
@@ -150,3 +155,7 @@ TEST_F(FieldTest, ABlobHoldingABitmapBecomesAnImage) {
 }
 
 } // namespace
+
+INSTANTIATE_TEST_SUITE_P(Drivers, FieldTest,
+                         ::testing::Values(testing_db::Backend::Embedded, testing_db::Backend::Server),
+                         testing_db::backendName);

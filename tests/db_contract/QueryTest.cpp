@@ -1,8 +1,8 @@
 // Query: parameters derived from the SQL lines, Open/Close/ExecSQL, the cursor, bookmarks,
 // cached updates, the after-open callback, data-source notifications, fetching on demand and the
 // forward-only walk that holds no row behind it.
-#include "FetchCountingDriver.h"
 #include "ExpectError.h"
+#include "FetchCountingDriver.h"
 #include "TestDatabase.h"
 
 #include "db/DataSource.h"
@@ -17,8 +17,8 @@
 
 using db::DatabaseError;
 using db::Query;
-using testing_db::TestDatabase;
 using testing_db::expectError;
+using testing_db::TestDatabase;
 
 namespace {
 
@@ -47,11 +47,12 @@ QStringList columnValues(Query& query, int column) {
     return values;
 }
 
-class QueryTest : public ::testing::Test {
+class QueryTest : public ::testing::TestWithParam<testing_db::Backend> {
 protected:
     void SetUp() override {
+        SKIP_WITHOUT_SERVER(GetParam());
         testing_db::installFetchCountingDriver(QStringLiteral("COUNTING"), fetched);
-        test = std::make_unique<TestDatabase>(QStringLiteral("Data_Base"), QStringLiteral("COUNTING"));
+        test = std::make_unique<TestDatabase>(QStringLiteral("Data_Base"), QStringLiteral("COUNTING"), GetParam());
         test->run({QStringLiteral("create table produto (codigo number(10), nome varchar2(40), preco number(12,2))"),
                    QStringLiteral("insert into produto values (1, 'Picanha', 59.9)"),
                    QStringLiteral("insert into produto values (2, 'Alcatra', 42.5)"),
@@ -61,24 +62,17 @@ protected:
 
     // Table texto (n, t, b): rows 1 to textRows as textOf gives them, b null on every third row.
     void createTexts() {
-        const auto admin = test->admin();
-        admin->runStatements({QStringLiteral("create table texto (n number(10), t clob, b blob)")});
-        admin->begin();
-        const auto insert = admin->prepare(QStringLiteral("insert into texto values (:n, :t, :b)"));
-        for (int n = 1; n <= textRows; ++n) {
-            insert->bind(0, QVariant(qlonglong(n)));
-            insert->bind(1, QVariant(textOf(n)));
-            insert->bind(2, n % 3 == 0 ? QVariant() : QVariant(textOf(n).toUtf8()));
-            insert->execute();
-        }
-        admin->commit();
+        test->run({QStringLiteral("create table texto (n number(10), t clob, b blob)")});
+        test->insertRows(QStringLiteral("insert into texto values (:n, :t, :b)"), textRows, [](int n) {
+            return QVariantList{n, textOf(n), n % 3 == 0 ? QVariant() : QVariant(textOf(n).toUtf8())};
+        });
     }
 
     testing_db::FetchCounter fetched;
     std::unique_ptr<TestDatabase> test;
 };
 
-TEST_F(QueryTest, ParametersAreDerivedFromTheText) {
+TEST_P(QueryTest, ParametersAreDerivedFromTheText) {
     struct Case {
         const char* sql;
         QStringList names;
@@ -96,7 +90,7 @@ TEST_F(QueryTest, ParametersAreDerivedFromTheText) {
     }
 }
 
-TEST_F(QueryTest, EveryEditClosesTheQueryAndKeepsValuesOfSurvivingNames) {
+TEST_P(QueryTest, EveryEditClosesTheQueryAndKeepsValuesOfSurvivingNames) {
     const std::pair<const char*, std::function<void(db::SqlLines&)>> edits[] = {
         {"add", [](db::SqlLines& sql) { sql.add(QStringLiteral("and :b = :b")); }},
         {"insert", [](db::SqlLines& sql) { sql.insert(1, QStringLiteral("/* :b */")); }},
@@ -120,16 +114,18 @@ TEST_F(QueryTest, EveryEditClosesTheQueryAndKeepsValuesOfSurvivingNames) {
     }
 }
 
-TEST_F(QueryTest, ANameUsedTwiceIsOneValueAndAnUnsetOneIsRefused) {
-    auto query = test->query(QStringLiteral("select nome from produto where codigo = :c or codigo = :C + 1 order by codigo"));
+TEST_P(QueryTest, ANameUsedTwiceIsOneValueAndAnUnsetOneIsRefused) {
+    auto query =
+        test->query(QStringLiteral("select nome from produto where codigo = :c or codigo = :C + 1 order by codigo"));
     expectError([&] { query->open(); }, QStringLiteral("No value for parameter 'C'"));
-    expectError([&] { query->paramByName(QStringLiteral("missing")); }, QStringLiteral("Parameter 'missing' not found"));
+    expectError([&] { query->paramByName(QStringLiteral("missing")); },
+                QStringLiteral("Parameter 'missing' not found"));
     query->paramByName(QStringLiteral("c")).setAsInteger(1);
     query->open();
     EXPECT_EQ(columnValues(*query, 0), (QStringList{"Picanha", "Alcatra"}));
 }
 
-TEST_F(QueryTest, ParametersCarryStringIntegerFloatDateAndNull) {
+TEST_P(QueryTest, ParametersCarryStringIntegerFloatDateAndNull) {
     auto query = test->query(QStringLiteral("select :s as s, :i as i, :f as f, :d as d, :n as n from dual"));
     query->paramByName(QStringLiteral("S")).setAsString(QStringLiteral("ção"));
     query->paramByName(QStringLiteral("I")).setAsInteger(-42);
@@ -144,7 +140,7 @@ TEST_F(QueryTest, ParametersCarryStringIntegerFloatDateAndNull) {
     EXPECT_TRUE(query->fieldByName(QStringLiteral("n")).isNull());
 }
 
-TEST_F(QueryTest, TheParameterSetCanBeCopiedOutAndAssignedBack) {
+TEST_P(QueryTest, TheParameterSetCanBeCopiedOutAndAssignedBack) {
     auto query = test->query(QStringLiteral("select count(*) from produto where codigo >= :lo and codigo <= :hi"));
     query->paramByName(QStringLiteral("lo")).setAsInteger(2);
     query->paramByName(QStringLiteral("hi")).setAsInteger(3);
@@ -162,7 +158,7 @@ TEST_F(QueryTest, TheParameterSetCanBeCopiedOutAndAssignedBack) {
     EXPECT_EQ(query->field(0).asInteger(), 2);
 }
 
-TEST_F(QueryTest, OpenIsForRowsAndExecSqlForEverythingElseOnAClosedQuery) {
+TEST_P(QueryTest, OpenIsForRowsAndExecSqlForEverythingElseOnAClosedQuery) {
     auto remove = test->query(QStringLiteral("delete from produto where codigo = 1"));
     expectError([&] { remove->open(); }, QStringLiteral("The statement returns no rows; run it with ExecSQL"));
     remove->execSQL();
@@ -176,7 +172,7 @@ TEST_F(QueryTest, OpenIsForRowsAndExecSqlForEverythingElseOnAClosedQuery) {
     EXPECT_TRUE(select->active());
 }
 
-TEST_F(QueryTest, CursorStandsOnTheFirstRowAndKeepsTheLastRowAtEof) {
+TEST_P(QueryTest, CursorStandsOnTheFirstRowAndKeepsTheLastRowAtEof) {
     auto query = test->query(QStringLiteral("select codigo, nome from produto order by codigo"));
     EXPECT_TRUE(query->isEmpty());
     query->open();
@@ -209,7 +205,7 @@ TEST_F(QueryTest, CursorStandsOnTheFirstRowAndKeepsTheLastRowAtEof) {
     expectError([&] { query->field(0); }, QStringLiteral("Cannot perform this operation on a closed dataset"));
 }
 
-TEST_F(QueryTest, BookmarksReturnToTheirRowWithinTheSameOpening) {
+TEST_P(QueryTest, BookmarksReturnToTheirRowWithinTheSameOpening) {
     auto query = test->query(QStringLiteral("select nome from produto order by codigo"));
     query->open();
     query->next();
@@ -230,18 +226,9 @@ TEST_F(QueryTest, BookmarksReturnToTheirRowWithinTheSameOpening) {
     EXPECT_TRUE(second.isNull());
 }
 
-TEST_F(QueryTest, RowsAreFetchedAsTheCursorMovesAndKeptForFirst) {
-    {
-        const auto admin = test->admin();
-        admin->runStatements({QStringLiteral("create table serie (n number(10))")});
-        admin->begin();
-        const auto insert = admin->prepare(QStringLiteral("insert into serie values (:n)"));
-        for (int n = 1; n <= 1000; ++n) {
-            insert->bind(0, QVariant(qlonglong(n)));
-            insert->execute();
-        }
-        admin->commit();
-    }
+TEST_P(QueryTest, RowsAreFetchedAsTheCursorMovesAndKeptForFirst) {
+    test->run({QStringLiteral("create table serie (n number(10))")});
+    test->insertRows(QStringLiteral("insert into serie values (:n)"), 1000, [](int n) { return QVariantList{n}; });
     auto query = test->query(QStringLiteral("select n from serie order by n"));
     query->open();
     EXPECT_EQ(fetched.rows, 1);
@@ -258,7 +245,7 @@ TEST_F(QueryTest, RowsAreFetchedAsTheCursorMovesAndKeptForFirst) {
 
 // Rows are kept in blocks of growing size; texts of every length, one larger than a whole block,
 // and edits that lengthen a row must read back exactly, whichever way the cursor returns.
-TEST_F(QueryTest, KeptRowsReadBackExactlyAfterWalkingBookmarksAndEdits) {
+TEST_P(QueryTest, KeptRowsReadBackExactlyAfterWalkingBookmarksAndEdits) {
     createTexts();
     auto query = test->query(QStringLiteral("select n, t, b from texto order by n"));
     query->setCachedUpdates(true);
@@ -289,7 +276,7 @@ TEST_F(QueryTest, KeptRowsReadBackExactlyAfterWalkingBookmarksAndEdits) {
 
 // The rows held are counted, not timed: a forward-only walk holds the row it stands on whatever
 // the length of the walk, and reads every value as exactly as a walk that keeps them all.
-TEST_F(QueryTest, AForwardOnlyWalkHoldsOnlyTheRowItStandsOn) {
+TEST_P(QueryTest, AForwardOnlyWalkHoldsOnlyTheRowItStandsOn) {
     createTexts();
     for (const bool forwardOnly : {true, false}) {
         SCOPED_TRACE(forwardOnly ? "forward-only" : "keeping rows");
@@ -309,7 +296,7 @@ TEST_F(QueryTest, AForwardOnlyWalkHoldsOnlyTheRowItStandsOn) {
     }
 }
 
-TEST_F(QueryTest, AForwardOnlyQueryRefusesEveryWayBackWithOneMessage) {
+TEST_P(QueryTest, AForwardOnlyQueryRefusesEveryWayBackWithOneMessage) {
     const QString goingBack = QStringLiteral("Cannot go back in a forward-only dataset");
     auto query = test->query(QStringLiteral("select codigo, nome from produto order by codigo"));
     query->setForwardOnly(true);
@@ -346,11 +333,12 @@ TEST_F(QueryTest, AForwardOnlyQueryRefusesEveryWayBackWithOneMessage) {
     EXPECT_TRUE(empty->isEmpty());
 }
 
-TEST_F(QueryTest, CachedUpdatesChangeFetchedRowsLocallyOnly) {
+TEST_P(QueryTest, CachedUpdatesChangeFetchedRowsLocallyOnly) {
     auto readOnly = test->query(QStringLiteral("select codigo, nome, preco from produto order by codigo"));
     readOnly->open();
     expectError([&] { readOnly->edit(); }, QStringLiteral("Cannot modify a read-only dataset"));
-    expectError([&] { readOnly->field(1).setAsString(QStringLiteral("x")); }, QStringLiteral("Dataset not in edit or insert mode"));
+    expectError([&] { readOnly->field(1).setAsString(QStringLiteral("x")); },
+                QStringLiteral("Dataset not in edit or insert mode"));
 
     auto query = test->query(readOnly->sql().text());
     query->setCachedUpdates(true);
@@ -370,14 +358,15 @@ TEST_F(QueryTest, CachedUpdatesChangeFetchedRowsLocallyOnly) {
     EXPECT_DOUBLE_EQ(query->field(2).asFloat(), 61.0);
     query->next();
     EXPECT_TRUE(query->field(1).isNull());
-    expectError([&] { query->field(0).setAsString(QStringLiteral("abc")); }, QStringLiteral("Dataset not in edit or insert mode"));
+    expectError([&] { query->field(0).setAsString(QStringLiteral("abc")); },
+                QStringLiteral("Dataset not in edit or insert mode"));
 
     query->close();
     query->open();
     EXPECT_EQ(query->field(1).asString(), QStringLiteral("Picanha")) << "nothing reached the server";
 }
 
-TEST_F(QueryTest, AfterOpenAndTheDataSourceFollowTheQuery) {
+TEST_P(QueryTest, AfterOpenAndTheDataSourceFollowTheQuery) {
     auto query = test->query(QStringLiteral("select nome from produto order by codigo"));
     QString seenInAfterOpen;
     query->setAfterOpen([&](Query& opened) { seenInAfterOpen = opened.field(0).asString(); });
@@ -407,3 +396,7 @@ TEST_F(QueryTest, AfterOpenAndTheDataSourceFollowTheQuery) {
 }
 
 } // namespace
+
+INSTANTIATE_TEST_SUITE_P(Drivers, QueryTest,
+                         ::testing::Values(testing_db::Backend::Embedded, testing_db::Backend::Server),
+                         testing_db::backendName);

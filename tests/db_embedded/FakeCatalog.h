@@ -2,9 +2,10 @@
 // A translation catalog without a database: the staging table's columns, ORVEX as the private
 // schema and one global temporary table, enough for the translator's rules on names.
 
-#include "db/embedded/OracleTranslator.h"
+#include "db/embedded/RoutineRegistry.h"
+#include "db/oracle/OracleTranslator.h"
 
-class FakeCatalog : public db::embedded::TranslationCatalog {
+class FakeCatalog : public db::oracle::TranslationCatalog {
 public:
     QVector<QPair<QString, QString>> tableColumns(const QString&, const QString& table) override {
         if (table == QLatin1String("CLAUSULA_IN"))
@@ -14,5 +15,8 @@ public:
     bool isPrivateSchema(const QString& schema) override { return schema == QLatin1String("ORVEX"); }
     bool isSessionTable(const QString& schema, const QString& table) override {
         return schema == QLatin1String("ORVEX_FIS") && table == QLatin1String("INCONSISTENCIA_CONTABILIZACAO");
+    }
+    std::optional<db::oracle::RoutineInfo> routine(const QString& qualifiedName) override {
+        return db::embedded::registeredRoutine(qualifiedName);
     }
 };

@@ -1,6 +1,7 @@
 #include "db/DatabaseError.h"
-#include "db/embedded/OracleTranslator.h"
 #include "db/embedded/ServerRoutines.h"
+#include "db/oracle/OracleTranslator.h"
+#include "db/oracle/SqliteDialect.h"
 
 #include "FakeCatalog.h"
 
@@ -8,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-using db::embedded::OracleTranslator;
-using db::embedded::Translation;
+using db::oracle::OracleTranslator;
+using db::oracle::Translation;
 
 namespace {
 
@@ -25,7 +26,9 @@ protected:
                           [](ServerSession&, const QVariantList&) { return QVariant(); });
     }
 
-    Translation translate(const char* sql) { return OracleTranslator(catalog).translate(QString::fromUtf8(sql)); }
+    Translation translate(const char* sql) {
+        return OracleTranslator(catalog, db::oracle::sqliteTarget()).translate(QString::fromUtf8(sql));
+    }
     QString text(const char* sql) { return QString::fromUtf8(translate(sql).steps.join("\n;\n")); }
     QString errorOf(const char* sql) {
         try {
@@ -163,7 +166,7 @@ TEST_F(TranslatorTest, ClassifiesStatementsAndReadsSetRole) {
     const Translation ddl = translate("create table orvex.t (a number)");
     EXPECT_TRUE(ddl.changesSchema);
     EXPECT_EQ(ddl.privateSchema, QStringLiteral("ORVEX"));
-    EXPECT_EQ(translate("select to_char(a, '09') x, count(*) from t").typeHints,
+    EXPECT_EQ(translate("select to_char(a, '09') x, count(*) from t").result.typeHints,
               (QHash<QString, db::FieldType>{{"X", db::FieldType::String}, {"COUNT(*)", db::FieldType::Integer}}));
 }
 

@@ -1,14 +1,16 @@
 // Any text given to the tokenizer and the Oracle dialect translator ends in tokens that tile the
 // text and in a translated statement, or in a DatabaseError carrying an ORA- code; never in another
-// exception, a crash or a hang. SQLite must then prepare every translated step without crashing
-// (refusing it is fine: the catalog is a fake one).
+// exception, a crash or a hang, with the SQLite target and with the PostgreSQL target. SQLite must
+// then prepare every translated step without crashing (refusing it is fine: the catalog is a fake one).
 
 #include "FuzzCheck.h"
 
 #include "db/DatabaseError.h"
 #include "db/SqlTokenizer.h"
-#include "db/embedded/OracleTranslator.h"
 #include "db/embedded/ServerRoutines.h"
+#include "db/oracle/OracleTranslator.h"
+#include "db/oracle/PostgresDialect.h"
+#include "db/oracle/SqliteDialect.h"
 #include "db_embedded/FakeCatalog.h"
 
 #include <sqlite3.h>
@@ -70,15 +72,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkTokens(sql);
     registerRoutines();
     FakeCatalog catalog;
-    try {
-        const db::embedded::Translation translation = db::embedded::OracleTranslator(catalog).translate(sql);
-        for (const QByteArray& step : translation.steps)
-            prepare(step);
-    } catch (const db::DatabaseError& error) {
-        checkOracleError(error, sql);
-    } catch (const std::exception& error) {
-        fuzz::check(false, "the translator throws nothing but DatabaseError",
-                    QString::fromUtf8(error.what()) + QLatin1Char('\n') + sql);
+    for (const db::oracle::DialectTarget* target : {&db::oracle::sqliteTarget(), &db::oracle::postgresTarget()}) {
+        try {
+            const db::oracle::Translation translation = db::oracle::OracleTranslator(catalog, *target).translate(sql);
+            for (const QByteArray& step : translation.steps) {
+                if (target == &db::oracle::sqliteTarget())
+                    prepare(step);
+            }
+        } catch (const db::DatabaseError& error) {
+            checkOracleError(error, sql);
+        } catch (const std::exception& error) {
+            fuzz::check(false, "the translator throws nothing but DatabaseError",
+                        QString::fromUtf8(error.what()) + QLatin1Char('\n') + sql);
+        }
     }
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "db/embedded/RoutineRegistry.h"
 #include "db/embedded/SqlFunctions.h"
 #include "db/embedded/SqliteErrors.h"
+#include "db/oracle/SqliteDialect.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -76,7 +77,7 @@ std::unique_ptr<EmbeddedConnection> EmbeddedConnection::open(const QString& path
     registerOracleFunctions(c->m_db, c.get());
     c->registerRoutines();
     sqlite3_set_authorizer(c->m_db, &EmbeddedConnection::authorize, c.get());
-    c->m_translator = std::make_unique<OracleTranslator>(*c);
+    c->m_translator = std::make_unique<OracleTranslator>(*c, oracle::sqliteTarget());
     return c;
 }
 
@@ -128,6 +129,10 @@ void EmbeddedConnection::makeSessionTables() {
         execSqlite(m_db, t.definition);
         m_sessionTables.insert(t.table, t.schema);
     }
+}
+
+std::optional<oracle::RoutineInfo> EmbeddedConnection::routine(const QString& qualifiedName) {
+    return registeredRoutine(qualifiedName);
 }
 
 bool EmbeddedConnection::isSessionTable(const QString& schema, const QString& table) {

@@ -13,8 +13,8 @@
 
 #include "db/DatabaseError.h"
 #include "db/Driver.h"
-#include "db/embedded/OracleTranslator.h"
 #include "db/embedded/ServerRoutines.h"
+#include "db/oracle/OracleTranslator.h"
 
 #include <QHash>
 
@@ -25,6 +25,11 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace db::embedded {
+
+using oracle::OracleTranslator;
+using oracle::Translation;
+using oracle::TranslationCatalog;
+using oracle::unsupported;
 
 struct StatementFinalizer {
     void operator()(sqlite3_stmt* s) const;
@@ -68,6 +73,7 @@ private:
     QVector<QPair<QString, QString>> tableColumns(const QString& schema, const QString& table) override;
     bool isPrivateSchema(const QString& schema) override { return m_privateSchemas.contains(schema.toUpper()); }
     bool isSessionTable(const QString& schema, const QString& table) override;
+    std::optional<oracle::RoutineInfo> routine(const QString& qualifiedName) override;
     void makeSessionTables();
     static int authorize(void* self, int action, const char* a3, const char* a4, const char* database,
                          const char* trigger);

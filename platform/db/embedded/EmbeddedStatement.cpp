@@ -159,7 +159,7 @@ void EmbeddedStatement::describeColumns() {
     for (int i = 0; i < count; ++i) {
         DriverColumn& c = m_columns[i];
         c.name = QString::fromUtf8(sqlite3_column_name(cursor, i));
-        c.type = m_translation->typeHints.value(c.name, FieldType::Other);
+        c.type = m_translation->result.typeHints.value(c.name, FieldType::Other);
         if (c.type == FieldType::Other)
             c.type = typeFromDeclaration(sqlite3_column_decltype(cursor, i));
         if (c.type == FieldType::Other && m_pendingRow) {

@@ -2,6 +2,7 @@
 // Process-wide table of the C++ server routines, read by every session when it prepares statements.
 
 #include "db/embedded/ServerRoutines.h"
+#include "db/oracle/OracleTranslator.h"
 
 #include <QHash>
 #include <QString>
@@ -33,5 +34,8 @@ private:
     QHash<QString, std::shared_ptr<const Routine>> m_routines;
     int m_generation = 0;
 };
+
+// A registered routine as the SQLite target calls it: the session's SQL function of that name.
+std::optional<oracle::RoutineInfo> registeredRoutine(const QString& qualifiedName);
 
 } // namespace db::embedded

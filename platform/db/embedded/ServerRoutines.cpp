@@ -32,6 +32,14 @@ QList<std::shared_ptr<const Routine>> RoutineRegistry::all() const
     return m_routines.values();
 }
 
+std::optional<oracle::RoutineInfo> registeredRoutine(const QString& qualifiedName)
+{
+    const auto found = RoutineRegistry::instance().find(qualifiedName);
+    if (!found)
+        return std::nullopt;
+    return oracle::RoutineInfo{RoutineRegistry::sqlFunctionName(found->name), found->procedure};
+}
+
 QString RoutineRegistry::sqlFunctionName(const QString& qualifiedName)
 {
     // Dots cannot appear in an SQLite function name; a prefix keeps routines apart from built-ins.

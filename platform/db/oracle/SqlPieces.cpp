@@ -1,4 +1,4 @@
-#include "db/embedded/SqlPieces.h"
+#include "db/oracle/SqlPieces.h"
 
 #include "db/DatabaseError.h"
 
@@ -6,10 +6,9 @@
 
 #include <algorithm>
 
-namespace db::embedded {
+namespace db::oracle {
 
-SqlPieces::SqlPieces(const QString& source, const QVector<SqlToken>& tokens)
-{
+SqlPieces::SqlPieces(const QString& source, const QVector<SqlToken>& tokens) {
     int depth = 0;
     QStack<int> open;
     for (const SqlToken& t : tokens) {
@@ -18,7 +17,8 @@ SqlPieces::SqlPieces(const QString& source, const QVector<SqlToken>& tokens)
         p.raw = t.length > 0 ? source.mid(t.start, t.length) : t.text;
         if (t.kind == SqlTokenKind::LineComment) {
             // A line comment would swallow anything a rewrite appends after it on the same line.
-            p.out = QStringLiteral("/*") + p.raw.mid(2).replace(QLatin1String("*/"), QLatin1String("* /")) + QStringLiteral("*/");
+            p.out = QStringLiteral("/*") + p.raw.mid(2).replace(QLatin1String("*/"), QLatin1String("* /")) +
+                    QStringLiteral("*/");
         } else {
             p.out = p.raw;
         }
@@ -44,22 +44,19 @@ SqlPieces::SqlPieces(const QString& source, const QVector<SqlToken>& tokens)
         throw DatabaseError::oracle(907, QStringLiteral("missing right parenthesis"));
 }
 
-bool SqlPieces::isName(int k) const
-{
-    return k >= 0 && k < size()
-           && (token(k).kind == SqlTokenKind::Word || token(k).kind == SqlTokenKind::QuotedIdentifier);
+bool SqlPieces::isName(int k) const {
+    return k >= 0 && k < size() &&
+           (token(k).kind == SqlTokenKind::Word || token(k).kind == SqlTokenKind::QuotedIdentifier);
 }
 
-QString SqlPieces::text(int from, int to) const
-{
+QString SqlPieces::text(int from, int to) const {
     QString s;
     for (int i = m_significant[from]; i <= m_significant[to]; ++i)
         s += m_pieces[i].before + m_pieces[i].out + m_pieces[i].after;
     return s;
 }
 
-QString SqlPieces::compactSource(int from, int to) const
-{
+QString SqlPieces::compactSource(int from, int to) const {
     QString s;
     for (int k = from; k <= to; ++k)
         s += at(k).raw;
@@ -67,8 +64,7 @@ QString SqlPieces::compactSource(int from, int to) const
     return s.toUpper();
 }
 
-void SqlPieces::blank(int from, int to)
-{
+void SqlPieces::blank(int from, int to) {
     for (int i = m_significant[from]; i <= m_significant[to]; ++i) {
         m_pieces[i].before.clear();
         m_pieces[i].out.clear();
@@ -76,17 +72,16 @@ void SqlPieces::blank(int from, int to)
     }
 }
 
-QString SqlPieces::render() const
-{
+QString SqlPieces::render() const {
     QString s;
     for (const Piece& p : m_pieces)
         s += p.before + p.out + p.after;
     return s;
 }
 
-QVector<QueryLevel> findQueryLevels(const SqlPieces& pieces)
-{
-    static const char* const clauseEnds[] = {"GROUP", "ORDER", "HAVING", "CONNECT", "START", "UNION", "INTERSECT", "MINUS", "EXCEPT", "FOR"};
+QVector<QueryLevel> findQueryLevels(const SqlPieces& pieces) {
+    static const char* const clauseEnds[] = {"GROUP", "ORDER",     "HAVING", "CONNECT", "START",
+                                             "UNION", "INTERSECT", "MINUS",  "EXCEPT",  "FOR"};
     static const char* const setOperators[] = {"UNION", "INTERSECT", "MINUS", "EXCEPT"};
     QVector<QueryLevel> levels;
     for (int k = 0; k < pieces.size(); ++k) {
@@ -124,12 +119,12 @@ QVector<QueryLevel> findQueryLevels(const SqlPieces& pieces)
             q.clauseEnd = i;
         levels.append(q);
     }
-    std::stable_sort(levels.begin(), levels.end(), [](const QueryLevel& a, const QueryLevel& b) { return a.depth > b.depth; });
+    std::stable_sort(levels.begin(), levels.end(),
+                     [](const QueryLevel& a, const QueryLevel& b) { return a.depth > b.depth; });
     return levels;
 }
 
-QVector<QPair<int, int>> splitAtCommas(const SqlPieces& pieces, int first, int last, int depth)
-{
+QVector<QPair<int, int>> splitAtCommas(const SqlPieces& pieces, int first, int last, int depth) {
     QVector<QPair<int, int>> items;
     int start = first;
     for (int k = first; k <= last; ++k) {
@@ -143,4 +138,23 @@ QVector<QPair<int, int>> splitAtCommas(const SqlPieces& pieces, int first, int l
     return items;
 }
 
-} // namespace db::embedded
+bool oneOf(const SqlPieces& p, int k, std::initializer_list<const char*> words) {
+    for (const char* w : words) {
+        if (p.isWord(k, w))
+            return true;
+    }
+    return false;
+}
+
+QString nameOf(const SqlPieces& p, int k) {
+    const SqlToken& t = p.token(k);
+    return t.kind == SqlTokenKind::QuotedIdentifier ? t.text : t.text.toUpper();
+}
+
+bool isClauseWord(const SqlPieces& p, int k) {
+    return oneOf(p, k, {"AND",    "OR",   "NOT", "IN",   "EXISTS", "SELECT",  "WHERE", "ON",     "WHEN",
+                        "THEN",   "ELSE", "AS",  "IS",   "LIKE",   "BETWEEN", "FROM",  "VALUES", "BY",
+                        "HAVING", "ANY",  "ALL", "SOME", "INTO",   "SET",     "JOIN"});
+}
+
+} // namespace db::oracle

@@ -1,28 +1,22 @@
-#include "db/embedded/OuterJoinRewrite.h"
+#include "db/oracle/OuterJoinRewrite.h"
 
 #include "db/DatabaseError.h"
-#include "db/embedded/OracleTranslator.h"
+#include "db/oracle/OracleTranslator.h"
 
 #include <QSet>
 
-namespace db::embedded {
+#include <algorithm>
+
+namespace db::oracle {
 
 namespace {
 
-QString nameOf(const SqlPieces& p, int k)
-{
-    const SqlToken& t = p.token(k);
-    return t.kind == SqlTokenKind::QuotedIdentifier ? t.text : t.text.toUpper();
-}
-
-bool isMarker(const SqlPieces& p, int k)
-{
+bool isMarker(const SqlPieces& p, int k) {
     return p.isOp(k, "(") && p.isOp(k + 1, "+") && p.isOp(k + 2, ")");
 }
 
 // Skips a parenthesized sub-select starting at k; returns the index to continue from.
-int skipSubquery(const SqlPieces& p, int k)
-{
+int skipSubquery(const SqlPieces& p, int k) {
     return p.isOp(k, "(") && p.isWord(k + 1, "SELECT") ? p.match(k) : k;
 }
 
@@ -31,8 +25,7 @@ struct Term {
     int last;
 };
 
-QVector<Term> splitConjunction(const SqlPieces& p, int first, int last, int depth)
-{
+QVector<Term> splitConjunction(const SqlPieces& p, int first, int last, int depth) {
     QVector<Term> terms;
     int start = first;
     bool betweenPending = false;
@@ -61,8 +54,7 @@ struct OuterTable {
 
 } // namespace
 
-void rewriteOuterJoins(SqlPieces& p, const QueryLevel& q)
-{
+void rewriteOuterJoins(SqlPieces& p, const QueryLevel& q, OuterJoinPlacement placement) {
     if (q.where < 0 || q.from < 0)
         return;
     const int first = q.where + 1;
@@ -86,7 +78,8 @@ void rewriteOuterJoins(SqlPieces& p, const QueryLevel& q)
     for (const auto& item : items) {
         for (int k = item.first; k <= item.second; ++k) {
             if (p.depth(k) == q.depth && (p.isWord(k, "JOIN") || p.isWord(k, "ON")))
-                throw DatabaseError::oracle(25156, QStringLiteral("old style outer join (+) cannot be used with ANSI joins"));
+                throw DatabaseError::oracle(25156,
+                                            QStringLiteral("old style outer join (+) cannot be used with ANSI joins"));
         }
         aliases.append(p.isName(item.second) ? nameOf(p, item.second) : QString());
     }
@@ -110,7 +103,8 @@ void rewriteOuterJoins(SqlPieces& p, const QueryLevel& q)
         if (termMarkers.isEmpty())
             continue;
         if (hasOr)
-            throw DatabaseError::oracle(1719, QStringLiteral("outer join operator (+) not allowed in operand of OR or IN"));
+            throw DatabaseError::oracle(1719,
+                                        QStringLiteral("outer join operator (+) not allowed in operand of OR or IN"));
         if (hasSubquery)
             unsupported(QStringLiteral("a sub-select in an outer-join condition"));
         for (int k : termMarkers) {
@@ -140,18 +134,20 @@ void rewriteOuterJoins(SqlPieces& p, const QueryLevel& q)
         p.at(term.first).out = QStringLiteral(" 1=1 ");
     }
 
-    QStringList joined;
-    QSet<QString> placed;
+    // Each group is one item of the FROM list: an inner table, then the outer joins placed after it.
+    struct Group {
+        QString text;
+        QSet<QString> aliases;
+    };
+    QVector<Group> groups;
     QVector<int> pending;
     for (int i = 0; i < items.size(); ++i) {
-        if (outer.contains(aliases[i])) {
+        if (outer.contains(aliases[i]))
             pending.append(i);
-        } else {
-            joined.append(p.text(items[i].first, items[i].second).trimmed());
-            placed.insert(aliases[i]);
-        }
+        else
+            groups.append({p.text(items[i].first, items[i].second).trimmed(), {aliases[i]}});
     }
-    if (joined.isEmpty()) {
+    if (groups.isEmpty()) {
         // Every table outer-joined: mutual when each one waits for another.
         bool anyFree = false;
         for (int i : pending)
@@ -160,26 +156,57 @@ void rewriteOuterJoins(SqlPieces& p, const QueryLevel& q)
             throw DatabaseError::oracle(1416, QStringLiteral("two tables cannot be outer-joined to each other"));
         unsupported(QStringLiteral("an outer join without an inner table"));
     }
-    QString from = QStringLiteral(" ") + joined.join(QStringLiteral(", "));
+    if (placement == OuterJoinPlacement::AfterAllTables) {
+        for (int g = 1; g < groups.size(); ++g) {
+            groups[0].text += QStringLiteral(", ") + groups[g].text;
+            groups[0].aliases.unite(groups[g].aliases);
+        }
+        groups.resize(1);
+    }
+    const auto placed = [&](const QString& alias) {
+        return std::any_of(groups.begin(), groups.end(), [&](const Group& g) { return g.aliases.contains(alias); });
+    };
     while (!pending.isEmpty()) {
         int chosen = -1;
         for (int j = 0; j < pending.size() && chosen < 0; ++j) {
             const OuterTable& t = outer[aliases[pending[j]]];
             bool ready = true;
             for (const QString& d : t.dependsOn)
-                ready = ready && placed.contains(d);
+                ready = ready && placed(d);
             if (ready)
                 chosen = j;
         }
         if (chosen < 0)
             throw DatabaseError::oracle(1416, QStringLiteral("two tables cannot be outer-joined to each other"));
         const int i = pending.takeAt(chosen);
-        from += QStringLiteral("\n LEFT JOIN ") + p.text(items[i].first, items[i].second).trimmed() + QStringLiteral(" ON ")
-                + outer[aliases[i]].conditions.join(QStringLiteral(" AND "));
-        placed.insert(aliases[i]);
+        const OuterTable& t = outer[aliases[i]];
+        // The group that holds the first table the conditions name takes the join; the groups of the
+        // other tables they name join it first, as an ON clause sees only its own side's tables.
+        int target = -1;
+        for (int g = 0; g < groups.size(); ++g) {
+            const bool named = std::any_of(t.dependsOn.begin(), t.dependsOn.end(),
+                                           [&](const QString& d) { return groups[g].aliases.contains(d); });
+            if (!named)
+                continue;
+            if (target < 0) {
+                target = g;
+                continue;
+            }
+            groups[target].text += QStringLiteral(" CROSS JOIN ") + groups[g].text;
+            groups[target].aliases.unite(groups[g].aliases);
+            groups.remove(g--);
+        }
+        if (target < 0)
+            target = 0;
+        groups[target].text += QStringLiteral("\n LEFT JOIN ") + p.text(items[i].first, items[i].second).trimmed() +
+                               QStringLiteral(" ON ") + t.conditions.join(QStringLiteral(" AND "));
+        groups[target].aliases.insert(aliases[i]);
     }
+    QStringList from;
+    for (const Group& g : groups)
+        from.append(g.text);
     p.blank(items.first().first, items.last().second);
-    p.at(items.first().first).out = from + QStringLiteral("\n");
+    p.at(items.first().first).out = QStringLiteral(" ") + from.join(QStringLiteral(", ")) + QStringLiteral("\n");
 }
 
-} // namespace db::embedded
+} // namespace db::oracle

@@ -8,7 +8,9 @@
 #include <QString>
 #include <QVector>
 
-namespace db::embedded {
+#include <initializer_list>
+
+namespace db::oracle {
 
 struct Piece {
     SqlToken token;
@@ -59,10 +61,16 @@ struct QueryLevel {
     int end = -1;       // last piece of this SELECT
 };
 
+bool oneOf(const SqlPieces& pieces, int k, std::initializer_list<const char*> upperWords);
+// The name at k as the server knows it: unquoted names in capitals, quoted names as written.
+QString nameOf(const SqlPieces& pieces, int k);
+// Words that may stand before a '(' without being the name of a called function.
+bool isClauseWord(const SqlPieces& pieces, int k);
+
 // All SELECTs of the statement, innermost (deepest) first.
 QVector<QueryLevel> findQueryLevels(const SqlPieces& pieces);
 
 // Splits first..last at commas of the given depth; returns [start, end] pairs.
 QVector<QPair<int, int>> splitAtCommas(const SqlPieces& pieces, int first, int last, int depth);
 
-} // namespace db::embedded
+} // namespace db::oracle

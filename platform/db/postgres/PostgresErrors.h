@@ -1,0 +1,20 @@
+#pragma once
+// Server errors in the Oracle form the module's messages expect. Server code raises its own
+// errors with the Oracle code at the start of the message ("ORA-20001: ..."), which passes as it
+// stands; every other error is mapped from its SQLSTATE.
+
+#include "db/DatabaseError.h"
+
+typedef struct pg_result PGresult;
+
+namespace db::postgres {
+
+// The error of a failed statement result. A result without SQLSTATE means the connection is gone.
+DatabaseError statementError(const PGresult* result);
+// The error of a connection attempt that failed, from libpq's message (it carries no SQLSTATE).
+DatabaseError connectError(const QString& message);
+
+DatabaseError connectionLost(); // ORA-03113, the connection broke under a statement
+DatabaseError notConnected();   // ORA-03114, a statement on a connection that broke before
+
+} // namespace db::postgres

@@ -1,0 +1,63 @@
+#pragma once
+// A prepared statement of a PostgreSQL session. A query runs as a cursor of its own, so that
+// several queries stay open on one session, and its rows come in batches as the caller moves:
+// a grid's first screen fetches one small batch, a walk over a million rows holds one batch at a
+// time. The server prepares the statement once and runs it again while the parameters' types stay.
+
+#include "db/Driver.h"
+#include "db/oracle/OracleTranslator.h"
+#include "db/postgres/PostgresConnection.h"
+#include "db/postgres/PostgresValues.h"
+
+#include <QVector>
+
+namespace db::postgres {
+
+class PostgresStatement : public DriverStatement {
+public:
+    PostgresStatement(PostgresConnection& connection, std::shared_ptr<const oracle::Translation> translation);
+    ~PostgresStatement() override;
+
+    QStringList parameterNames() const override { return m_translation->parameters; }
+    void bind(int position, const QVariant& value) override;
+    void execute() override;
+    bool returnsRows() const override { return m_translation->kind == oracle::Translation::Kind::Query; }
+    int columnCount() const override { return m_columns.size(); }
+    DriverColumn column(int index) const override { return m_columns.at(index); }
+    bool next() override;
+    QVariant value(int index) const override;
+    qint64 rowsAffected() const override { return m_rowsAffected; }
+
+private:
+    void runQuery();
+    void runCommand();
+    void runBlock();
+    void runSetRole();
+    // Prepares text unless it is prepared for these parameter types; false when the server cannot
+    // tell a parameter's type.
+    bool prepareServerStatement(const QByteArray& text, bool untypedAsText);
+    Result runPrepared(const QByteArray& text, int expectedStatus);
+    PGresult* executePrepared();
+    void fetchBatch();
+    void describeColumns();
+    void closeCursor();
+
+    PostgresConnection& m_connection;
+    std::shared_ptr<const oracle::Translation> m_translation;
+    QVector<ParameterValue> m_values;
+    QByteArray m_prepared;        // name of the server's prepared statement, empty before the first run
+    QVector<Oid> m_preparedTypes; // the parameter types it was prepared with
+    bool m_untypedAsText = false; // the server could not tell an untyped parameter's type
+    QByteArray m_cursor;
+    bool m_cursorOpen = false;
+    int m_cursorTransaction = 0;
+    bool m_lastBatch = false;
+    int m_batchSize = 0;
+    Result m_batch;
+    int m_row = -1;
+    QVector<DriverColumn> m_columns;
+    QVector<Oid> m_serverTypes;
+    qint64 m_rowsAffected = 0;
+};
+
+} // namespace db::postgres

@@ -1,0 +1,349 @@
+// The driver against a real server: sessions kept apart, lazy fetch, several open queries, errors
+// in Oracle's form, and the faults a server brings.
+#include "BalanceQueryFixture.h"
+#include "ExpectError.h"
+#include "ScratchServerDatabase.h"
+
+#include "db/DatabaseError.h"
+#include "db/Driver.h"
+#include "db/postgres/PostgresDriver.h"
+
+#include <malloc.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" size_t __sanitizer_get_current_allocated_bytes(); // AddressSanitizer's allocator interface
+#endif
+
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+using testing_db::expectError;
+using testing_db::ScratchServerDatabase;
+
+namespace {
+
+QMap<QString, QString> paramsOf(const QStringList& lines) {
+    QMap<QString, QString> params;
+    for (const QString& line : lines)
+        params.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1));
+    return params;
+}
+
+class PostgresDriverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!ScratchServerDatabase::available())
+            GTEST_SKIP() << "R207_TEST_PG is not set";
+        db::postgres::installDriver();
+        server = std::make_unique<ScratchServerDatabase>();
+        // The host's layout in small: an owner schema, a package schema with its state in session
+        // settings, and a staging table every session holds its own copy of.
+        server->exec(
+            QStringLiteral("CREATE SCHEMA orvex; CREATE SCHEMA \"orvex$pkg_orvex\"; CREATE SCHEMA orvex_meta;"
+                           "CREATE TABLE orvex_meta.session_tables (schema_name text, table_name text);"
+                           "INSERT INTO orvex_meta.session_tables VALUES ('ORVEX', 'CLAUSULA_IN');"
+                           "CREATE TABLE orvex.clausula_in (chave numeric(10), numero numeric, data timestamp(0), "
+                           "caracter varchar(100));"
+                           "CREATE TABLE orvex.produto (codigo numeric(10) PRIMARY KEY, nome varchar(5) NOT NULL);"
+                           "INSERT INTO orvex.produto VALUES (1, 'Peito'), (2, 'Asa');"
+                           "CREATE FUNCTION \"orvex$pkg_orvex\".set_empresa(e numeric) RETURNS void LANGUAGE sql AS "
+                           "$$ SELECT set_config('orvex$pkg_orvex.empresa', e::text, false) $$;"
+                           "CREATE FUNCTION \"orvex$pkg_orvex\".get_empresa() RETURNS numeric LANGUAGE sql AS "
+                           "$$ SELECT current_setting('orvex$pkg_orvex.empresa', true)::numeric $$;"
+                           "CREATE FUNCTION orvex.falha() RETURNS numeric LANGUAGE plpgsql AS "
+                           "$$ BEGIN RAISE EXCEPTION 'ORA-20001: Empresa sem permissão'; END $$;"));
+    }
+
+    std::unique_ptr<db::DriverConnection> connect() const {
+        return db::createDriver(QStringLiteral("ORACLE"))->connect(paramsOf(server->params()));
+    }
+
+    static QVariant single(db::DriverConnection& c, const QString& sql, const QVariantList& values = {}) {
+        auto s = c.prepare(sql);
+        for (int i = 0; i < values.size(); ++i)
+            s->bind(i, values[i]);
+        s->execute();
+        return s->next() ? s->value(0) : QVariant();
+    }
+
+    static void run(db::DriverConnection& c, const QString& sql, const QVariantList& values = {}) {
+        auto s = c.prepare(sql);
+        for (int i = 0; i < values.size(); ++i)
+            s->bind(i, values[i]);
+        s->execute();
+    }
+
+    std::unique_ptr<ScratchServerDatabase> server;
+};
+
+// Bytes the process holds on its heap now (freed memory that a sanitizer keeps aside does not count).
+size_t liveHeapBytes() {
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
+
+} // namespace
+
+TEST_F(PostgresDriverTest, EachSessionKeepsItsOwnStagedRowsAndPackageState) {
+    auto a = connect();
+    auto b = connect();
+    run(*a, QStringLiteral("BEGIN ORVEX.PKG_ORVEX.SET_EMPRESA(:e); END;"), {1});
+    run(*b, QStringLiteral("BEGIN ORVEX.PKG_ORVEX.SET_EMPRESA(:e); END;"), {2});
+    run(*a, QStringLiteral("insert into orvex.clausula_in (chave, numero) values (1, :n)"), {QStringLiteral("1015")});
+    run(*b, QStringLiteral("insert into orvex.clausula_in (chave, numero) values (1, :n)"), {QStringLiteral("1020")});
+    run(*b, QStringLiteral("insert into orvex.clausula_in (chave, numero) values (1, :n)"), {QStringLiteral("1,5")});
+    run(*a, QStringLiteral("commit"));
+    run(*b, QStringLiteral("commit"));
+    EXPECT_EQ(single(*a, QStringLiteral("select ORVEX.PKG_ORVEX.Get_Empresa from dual")).toLongLong(), 1);
+    EXPECT_EQ(single(*b, QStringLiteral("select ORVEX.PKG_ORVEX.Get_Empresa from dual")).toLongLong(), 2);
+    EXPECT_EQ(single(*a, QStringLiteral("select sum(numero) from orvex.clausula_in where chave = 1")).toDouble(), 1015);
+    EXPECT_EQ(single(*b, QStringLiteral("select sum(numero) from orvex.clausula_in where chave = 1")).toDouble(),
+              1021.5);
+}
+
+TEST_F(PostgresDriverTest, SeveralQueriesStayOpenAndAMillionRowWalkHoldsOneBatch) {
+    server->exec(
+        QStringLiteral("CREATE TABLE orvex.serie AS SELECT g::numeric(10) AS n FROM generate_series(1, 1000000) g"));
+    auto c = connect();
+    auto walk = c->prepare(QStringLiteral("select n from orvex.serie order by n"));
+    auto names = c->prepare(QStringLiteral("select nome from orvex.produto where codigo = :c"));
+    const size_t before = liveHeapBytes();
+    walk->execute();
+    qint64 count = 0, sum = 0;
+    size_t peak = 0;
+    while (walk->next()) {
+        ++count;
+        sum += walk->value(0).toLongLong();
+        if (count % 50000 == 0)
+            peak = std::max(peak, liveHeapBytes());
+        if (count % 250000 == 0) {
+            // Another query in between, on the same session, leaves the walk where it was.
+            names->bind(0, 2);
+            names->execute();
+            ASSERT_TRUE(names->next());
+            EXPECT_EQ(names->value(0).toString(), QStringLiteral("Asa"));
+        }
+    }
+    EXPECT_EQ(count, 1000000);
+    EXPECT_EQ(sum, 500000500000LL);
+    // The whole result would take some 40 MB; one batch takes a few hundred KB.
+    EXPECT_LT(peak, before + 4 * 1024 * 1024) << "the walk holds more than one batch of rows";
+    EXPECT_EQ(walk->column(0).type, db::FieldType::Integer);
+    EXPECT_EQ(walk->column(0).name, QStringLiteral("N"));
+}
+
+TEST_F(PostgresDriverTest, ServerErrorsArriveInOraclesForm) {
+    auto c = connect();
+    struct Case {
+        const char* sql;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"select * from orvex.nada", "ORA-00942: table or view does not exist"},
+        {"select nada from orvex.produto", "ORA-00904: \"NADA\": invalid identifier"},
+        {"select to_number('x1') from dual", "ORA-01722: invalid number"},
+        {"insert into orvex.produto (codigo) values (3)", "ORA-01400: cannot insert NULL into (NOME)"},
+        {"select 1 / 0 from dual", "ORA-01476: divisor is equal to zero"},
+        {"insert into orvex.produto values (4, 'Coxinha')", "ORA-12899: value too large for column"},
+        {"insert into orvex.produto values (1, 'Pe')", "ORA-00001: unique constraint (PRODUTO_PKEY) violated"},
+        {"select orvex.falha() from dual", "ORA-20001: Empresa sem permissão"},
+    };
+    for (const Case& k : cases)
+        expectError([&] { single(*c, QString::fromUtf8(k.sql)); }, QString::fromUtf8(k.message));
+    // A failed statement undoes only itself: the session goes on in the same transaction.
+    run(*c, QStringLiteral("insert into orvex.produto values (5, 'Coxa')"));
+    expectError([&] { run(*c, QStringLiteral("insert into orvex.produto values (5, 'Coxa')")); },
+                QStringLiteral("ORA-00001: unique constraint (PRODUTO_PKEY) violated"));
+    run(*c, QStringLiteral("commit"));
+    EXPECT_EQ(single(*c, QStringLiteral("select count(*) from orvex.produto")).toLongLong(), 3);
+}
+
+TEST_F(PostgresDriverTest, RefusedLoginsAndAnAbsentServerGiveTheirOracleErrors) {
+    QMap<QString, QString> params = paramsOf(server->params());
+    params[QStringLiteral("PASSWORD")] = QStringLiteral("not-the-password");
+    expectError([&] { db::createDriver(QStringLiteral("ORACLE"))->connect(params); },
+                QStringLiteral("ORA-01017: invalid username/password; logon denied"));
+    params = paramsOf(server->params());
+    params[QStringLiteral("SERVER NAME")] = QStringLiteral("host=127.0.0.1 port=1 connect_timeout=2 dbname=x");
+    expectError([&] { db::createDriver(QStringLiteral("ORACLE"))->connect(params); },
+                QStringLiteral("ORA-12541: TNS:no listener"));
+}
+
+TEST_F(PostgresDriverTest, ALostConnectionEndsTheWalkAndTheNextConnectionWorks) {
+    server->exec(QStringLiteral("CREATE TABLE orvex.serie AS SELECT g AS n FROM generate_series(1, 100000) g"));
+    auto c = connect();
+    auto walk = c->prepare(QStringLiteral("select n from orvex.serie"));
+    walk->execute();
+    ASSERT_TRUE(walk->next());
+    server->terminateSessions(); // as when the server restarts under a report
+    expectError(
+        [&] {
+            while (walk->next()) {
+            }
+        },
+        QStringLiteral("ORA-03113: end-of-file on communication channel"));
+    expectError([&] { single(*c, QStringLiteral("select 1 from dual")); },
+                QStringLiteral("ORA-03114: not connected to ORACLE"));
+    auto again = connect();
+    EXPECT_EQ(single(*again, QStringLiteral("select count(*) from orvex.serie")).toLongLong(), 100000);
+}
+
+TEST_F(PostgresDriverTest, ACancelledStatementAndALockHeldElsewhereGiveTheirOracleErrors) {
+    auto c = connect();
+    const int pid = single(*c, QStringLiteral("select pg_backend_pid() from dual")).toInt();
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        server->exec(QStringLiteral("SELECT pg_cancel_backend(%1)").arg(pid));
+    });
+    expectError([&] { single(*c, QStringLiteral("select pg_sleep(30) from dual")); },
+                QStringLiteral("ORA-01013: user requested cancel of current operation"));
+    canceller.join();
+    EXPECT_EQ(single(*c, QStringLiteral("select count(*) from orvex.produto")).toLongLong(), 2);
+
+    auto other = connect();
+    run(*other, QStringLiteral("update orvex.produto set nome = 'Coxa' where codigo = 1"));
+    expectError(
+        [&] { single(*c, QStringLiteral("select nome from orvex.produto where codigo = 1 for update nowait")); },
+        QStringLiteral("ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired"));
+}
+
+// The report's statement, its tables made by the same Oracle definitions as on the embedded
+// server, gives the same rows; a staged product list is the session's own.
+TEST_F(PostgresDriverTest, TheBalanceQueryGivesTheEmbeddedServersRows) {
+    server->exec(QStringLiteral("CREATE SCHEMA orvex_ven; CREATE SCHEMA orvex_pcp; CREATE SCHEMA orvex_mat;"));
+    auto c = connect();
+    for (const QString& statement : balance::schemaDdl)
+        run(*c, statement);
+    run(*c, QStringLiteral("commit"));
+    QStringList columns;
+    EXPECT_EQ(balance::rows(*c, balance::sectionsOff(balance::balanceQuery()), balance::baseValues(), &columns),
+              balance::expectedRows());
+    EXPECT_EQ(columns, balance::columns);
+
+    QVariantMap values = balance::baseValues();
+    values.insert(QStringLiteral("TIPO_DOC"), QStringLiteral("NF"));
+    values.insert(QStringLiteral("NUMERO_DOC"), QStringLiteral("C1"));
+    const auto both = balance::rows(*c, balance::balanceQuery(), values);
+    ASSERT_EQ(both.size(), 1);
+    EXPECT_EQ(both[0].value(0), QVariant(100LL));
+
+    run(*c, QStringLiteral("INSERT INTO ORVEX.CLAUSULA_IN ( CHAVE , \nNUMERO ) \nVALUES ( :CHAVE , :DADOS )"),
+        {1, QStringLiteral("200")});
+    values = balance::baseValues();
+    values.insert(QStringLiteral("FILTRA_PRODUTOS"), 1.0);
+    const auto products = balance::rows(*c, balance::sectionsOff(balance::balanceQuery()), values);
+    ASSERT_EQ(products.size(), 1);
+    EXPECT_EQ(products[0].value(0), QVariant(200LL));
+    auto other = connect();
+    EXPECT_TRUE(balance::rows(*other, balance::sectionsOff(balance::balanceQuery()), values).isEmpty());
+}
+
+// As on Oracle, changes wait for COMMIT and ROLLBACK undoes them; a session that only read keeps
+// no transaction open on the server while the workstation sits idle.
+TEST_F(PostgresDriverTest, ChangesWaitForCommitAndAReadingSessionHoldsNoTransaction) {
+    auto c = connect();
+    auto watcher = connect();
+    const QVariant pid = single(*c, QStringLiteral("select pg_backend_pid() from dual"));
+    const QString stateOfC = QStringLiteral("select state from pg_stat_activity where pid = :p");
+    const QString count = QStringLiteral("select count(*) from orvex.produto");
+    EXPECT_EQ(single(*watcher, stateOfC, {pid}).toString(), QStringLiteral("idle"));
+
+    run(*c, QStringLiteral("insert into orvex.produto values (7, 'Pe')"));
+    EXPECT_EQ(single(*watcher, stateOfC, {pid}).toString(), QStringLiteral("idle in transaction"));
+    EXPECT_EQ(single(*watcher, count).toLongLong(), 2);
+    run(*c, QStringLiteral("rollback"));
+    EXPECT_EQ(single(*c, count).toLongLong(), 2);
+
+    run(*c, QStringLiteral("insert into orvex.produto values (7, 'Pe')"));
+    run(*c, QStringLiteral("commit"));
+    EXPECT_EQ(single(*watcher, count).toLongLong(), 3);
+    EXPECT_EQ(single(*watcher, stateOfC, {pid}).toString(), QStringLiteral("idle"));
+}
+
+// The module's privileges come with its role, which needs its password; they outlive a rollback,
+// as Oracle's roles do, and go with SET ROLE NONE.
+TEST_F(PostgresDriverTest, TheModulesRoleNeedsItsPasswordAndOutlivesARollback) {
+    server->exec(QStringLiteral(
+        "DROP ROLE IF EXISTS r207_test_app; DROP ROLE IF EXISTS r207_test_role;"
+        "CREATE ROLE r207_test_role NOLOGIN; GRANT USAGE ON SCHEMA orvex TO r207_test_role;"
+        "GRANT SELECT ON orvex.produto TO r207_test_role; GRANT USAGE ON SCHEMA orvex_meta, orvex TO PUBLIC;"
+        "GRANT SELECT ON orvex_meta.session_tables, orvex.clausula_in TO PUBLIC;"
+        "CREATE FUNCTION orvex_meta.enable_role(r text, pw text) RETURNS void LANGUAGE plpgsql AS "
+        "$$ BEGIN IF r <> 'R207_TEST_ROLE' OR pw <> 'R0le' THEN "
+        "RAISE EXCEPTION 'ORA-01979: missing or invalid password for role ''%'' ', r; END IF; END $$;"
+        "CREATE ROLE r207_test_app LOGIN NOINHERIT PASSWORD 'app-pw'; GRANT r207_test_role TO r207_test_app;"));
+    QMap<QString, QString> params = paramsOf(server->params());
+    params[QStringLiteral("USER NAME")] = QStringLiteral("R207_TEST_APP");
+    params[QStringLiteral("PASSWORD")] = QStringLiteral("app-pw");
+    auto app = db::createDriver(QStringLiteral("ORACLE"))->connect(params);
+    const QString count = QStringLiteral("select count(*) from orvex.produto");
+    const QString denied = QStringLiteral("ORA-00942: table or view does not exist");
+
+    expectError([&] { single(*app, count); }, denied);
+    expectError([&] { run(*app, QStringLiteral("SET ROLE R207_TEST_ROLE IDENTIFIED BY wrong")); },
+                QStringLiteral("ORA-01979: missing or invalid password for role 'R207_TEST_ROLE' "));
+    expectError([&] { single(*app, count); }, denied);
+    run(*app, QStringLiteral("SET ROLE R207_TEST_ROLE IDENTIFIED BY \"R0le\""));
+    EXPECT_EQ(single(*app, count).toLongLong(), 2);
+    run(*app, QStringLiteral("rollback"));
+    EXPECT_EQ(single(*app, count).toLongLong(), 2);
+    EXPECT_EQ(single(*app, QStringLiteral("select user from dual")).toString(), QStringLiteral("R207_TEST_APP"));
+    run(*app, QStringLiteral("SET ROLE NONE"));
+    expectError([&] { single(*app, count); }, denied);
+    app.reset();
+    // Roles belong to the whole cluster: they go with the test.
+    server->exec(
+        QStringLiteral("DROP OWNED BY r207_test_app, r207_test_role; DROP ROLE r207_test_app, r207_test_role;"));
+}
+
+// Workstations at once, each on its own session and thread: each stages its own product list and
+// gets exactly its own product's rows from the balance query, however the sessions interleave.
+TEST_F(PostgresDriverTest, WorkstationsAtOnceEachGetTheirOwnStagedRows) {
+    server->exec(QStringLiteral("CREATE SCHEMA orvex_ven; CREATE SCHEMA orvex_pcp; CREATE SCHEMA orvex_mat;"));
+    {
+        auto c = connect();
+        for (const QString& statement : balance::schemaDdl)
+            run(*c, statement);
+        run(*c, QStringLiteral("commit"));
+    }
+    const QVariantList products = {100, 200, 100, 200};
+    std::vector<std::unique_ptr<db::DriverConnection>> sessions;
+    for (int i = 0; i < products.size(); ++i)
+        sessions.push_back(connect());
+    std::vector<QString> failures(products.size());
+    std::vector<std::thread> workstations;
+    for (int i = 0; i < products.size(); ++i) {
+        workstations.emplace_back([&, i] {
+            db::DriverConnection& c = *sessions[size_t(i)];
+            QVariantMap values = balance::baseValues();
+            values.insert(QStringLiteral("FILTRA_PRODUTOS"), 1.0);
+            try {
+                for (int round = 0; round < 20; ++round) {
+                    run(c, QStringLiteral("DELETE ORVEX.CLAUSULA_IN WHERE CHAVE = :CHAVE"), {1});
+                    run(c,
+                        QStringLiteral("INSERT INTO ORVEX.CLAUSULA_IN ( CHAVE , NUMERO ) VALUES ( :CHAVE , :DADOS )"),
+                        {1, products[i].toString()});
+                    // Committed, so that a list in a table shared by the sessions would reach the others.
+                    run(c, QStringLiteral("commit"));
+                    const auto rows = balance::rows(c, balance::sectionsOff(balance::balanceQuery()), values);
+                    if (rows.size() != 1 || rows[0].value(0) != QVariant(products[i].toLongLong()))
+                        failures[size_t(i)] = QStringLiteral("round %1: %2 rows").arg(round).arg(rows.size());
+                }
+            } catch (const db::DatabaseError& e) {
+                failures[size_t(i)] = e.message();
+            }
+        });
+    }
+    for (std::thread& t : workstations)
+        t.join();
+    for (size_t i = 0; i < failures.size(); ++i)
+        EXPECT_EQ(failures[i].toStdString(), "") << "workstation " << i;
+}
