@@ -13,8 +13,9 @@
 # Clang refuses a precompiled header made with other macros (every shared library defines its own
 # <target>_EXPORTS), so with Clang each target with enough sources to pay for it gets its own.
 #
-# A target that must not use them (its own visibility, or a source that depends on the headers it
-# includes itself) sets the property R207_NO_PCH.
+# A target with its own symbol visibility is left out: the headers' declarations would keep the
+# visibility they were precompiled with. A target that must not use them sets CMake's
+# DISABLE_PRECOMPILE_HEADERS; a single source, SKIP_PRECOMPILE_HEADERS.
 
 option(R207_PCH "Compile the headers most sources include once per group of targets" ON)
 
@@ -131,7 +132,7 @@ function(r207_precompile_headers)
         if(NOT type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|STATIC_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
             continue()
         endif()
-        get_target_property(opted_out ${target} R207_NO_PCH)
+        get_target_property(opted_out ${target} DISABLE_PRECOMPILE_HEADERS)
         get_target_property(visibility ${target} CXX_VISIBILITY_PRESET)
         if(opted_out OR visibility)
             continue()
@@ -143,6 +144,8 @@ function(r207_precompile_headers)
         if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
             _r207_pch_host(${group} host)
             target_precompile_headers(${target} REUSE_FROM ${host})
+            # A group whose options drift apart would otherwise just compile slower, unnoticed.
+            target_compile_options(${target} PRIVATE -Winvalid-pch)
         else()
             _r207_compiled_source_count(${target} count)
             if(count GREATER_EQUAL R207_PCH_MIN_SOURCES)
