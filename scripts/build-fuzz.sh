@@ -4,9 +4,6 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
-configure=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DR207_FUZZ=ON -DR207_BENCH=OFF)
-if command -v ccache >/dev/null; then
-    configure+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-fi
-CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -G Ninja "${configure[@]}"
+CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -G Ninja \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DR207_FUZZ=ON -DR207_BENCH=OFF
 cmake --build "$root/build-fuzz" -j "$(nproc)" --target fuzz_targets

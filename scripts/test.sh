@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole test suite twice: a normal build, then one under
 # AddressSanitizer and UndefinedBehaviorSanitizer; then builds the fuzz targets with clang and runs
-# each briefly (see scripts/fuzz.sh for longer runs).
+# each briefly (see scripts/fuzz.sh for longer runs). Says how long each phase took.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -9,11 +9,25 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
+phases=()
+# timed NAME COMMAND...: runs the command and keeps how long it took for the summary.
+timed() {
+    local name=$1; shift
+    local start=$SECONDS
+    "$@"
+    phases+=("$(printf '%-24s %4d s' "$name" $((SECONDS - start)))")
+}
+
 run_suite() {
+    local dir=$1; shift
+    timed "$(basename "$dir"): build" build_tree "$dir" "$@"
+    timed "$(basename "$dir"): tests" ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600
+}
+
+build_tree() {
     local dir=$1; shift
     cmake -S "$root" -B "$dir" -G Ninja "$@"
     cmake --build "$dir" -j "$jobs"
-    ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600
 }
 
 run_suite "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -21,5 +35,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp" \
     run_suite "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DR207_SANITIZE=ON -DR207_BENCH=OFF
 
-"$root/scripts/build-fuzz.sh"
-ctest --test-dir "$root/build-fuzz" --output-on-failure -L fuzz -j "$jobs" --timeout 600
+timed "build-fuzz: build" "$root/scripts/build-fuzz.sh"
+timed "build-fuzz: tests" ctest --test-dir "$root/build-fuzz" --output-on-failure -L fuzz -j "$jobs" --timeout 600
+
+printf '%s\n' "${phases[@]}"
