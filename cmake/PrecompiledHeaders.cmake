@@ -1,7 +1,7 @@
 # Precompiled headers for every target of the build, applied once the whole tree is known, so a new
 # folder gets them by existing.
 #
-# Most sources include the same Qt, GoogleTest and standard headers, and parsing them is most of a
+# Most sources include the same Qt, GoogleTest and standard headers, and parsing them is much of a
 # compile. Each target is put in a group by what it links (Qt Core only or Qt Widgets, with or
 # without GoogleTest); a small object library per group compiles the group's headers once and every
 # target of the group reuses that file. GCC uses a precompiled header only when it was made with
