@@ -2,7 +2,7 @@
 # Builds everything and runs the whole test suite twice: a normal build, then one under
 # AddressSanitizer and UndefinedBehaviorSanitizer; then builds the fuzz targets with clang and runs
 # each briefly (see scripts/fuzz.sh for longer runs). The suites that need a database server use a
-# throwaway PostgreSQL cluster started here and stopped however the run ends.
+# throwaway PostgreSQL cluster started here and stopped however the run ends. Says how long each phase took.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -21,17 +21,37 @@ trap 'exit 130' INT TERM HUP
 R207_TEST_PG=$("$root/scripts/pg-cluster.sh" start "$pg_dir")
 export R207_TEST_PG
 
+phases=()
+# timed NAME COMMAND...: runs the command and keeps how long it took for the summary.
+timed() {
+    local name=$1; shift
+    local start=$SECONDS
+    "$@"
+    phases+=("$(printf '%-24s %4d s' "$name" $((SECONDS - start)))")
+}
+
 run_suite() {
+    local dir=$1; shift
+    timed "$(basename "$dir"): build" build_tree "$dir" "$@"
+    timed "$(basename "$dir"): tests" ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600
+}
+
+build_tree() {
     local dir=$1; shift
     cmake -S "$root" -B "$dir" -G Ninja "$@"
     cmake --build "$dir" -j "$jobs"
-    ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600
 }
 
-run_suite "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Line tables only (-g1): stack traces and the sanitizers' reports keep their files and lines, and
+# the full debug information, over a quarter of a compile at -O2, is left to the builds made for debugging.
+run_suite "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp" \
-    run_suite "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DR207_SANITIZE=ON -DR207_BENCH=OFF
+    run_suite "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DR207_SANITIZE=ON -DR207_BENCH=OFF \
+        -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1
 
-"$root/scripts/build-fuzz.sh"
-ctest --test-dir "$root/build-fuzz" --output-on-failure -L fuzz -j "$jobs" --timeout 600
+timed "build-fuzz: build" "$root/scripts/build-fuzz.sh"
+timed "build-fuzz: tests" ctest --test-dir "$root/build-fuzz" --output-on-failure -L fuzz -j "$jobs" --timeout 600
+
+printf '%s\n' "${phases[@]}"
