@@ -1,6 +1,7 @@
 #include "db/oracle/SqliteDialect.h"
 
 #include "db/DatabaseError.h"
+#include "db/oracle/ComparedColumns.h"
 #include "db/oracle/Concatenation.h"
 #include "db/oracle/OuterJoinRewrite.h"
 #include "db/oracle/RoutineCall.h"
@@ -147,10 +148,9 @@ private:
     // comparison, and a DATE column its index, as its converted literal is constant.
     void convertComparedLiterals() {
         const auto isLiteral = [&](int k) {
-            return k >= 0 && k < m_p.size() && m_p.token(k).kind == SqlTokenKind::String &&
-                   !m_p.token(k).text.isEmpty();
+            return m_p.token(k).kind == SqlTokenKind::String && !m_p.token(k).text.isEmpty();
         };
-        forEachComparedColumn(isLiteral, false, [&](int literal, int first, int last) {
+        forEachComparedColumn(m_p, isLiteral, false, [&](int literal, int first, int last) {
             if (oneOf(m_p, last, {"END", "NULL", "ROWID"}))
                 return;
             const QStringList types = m_columns.referenceTypes(first, last);
@@ -171,13 +171,10 @@ private:
     // against a parameter only when the value bound is a number, which is known when it runs.
     void convertTextComparedWithNumbers() {
         const auto isNumberOrParameter = [&](int k) {
-            return k >= 0 && k < m_p.size() &&
-                   (m_p.token(k).kind == SqlTokenKind::Number || m_p.token(k).kind == SqlTokenKind::Parameter);
+            return m_p.token(k).kind == SqlTokenKind::Number || m_p.token(k).kind == SqlTokenKind::Parameter;
         };
-        forEachComparedColumn(isNumberOrParameter, true, [&](int value, int first, int last) {
-            const QStringList types = m_columns.referenceTypes(first, last);
-            const auto isText = [](const QString& type) { return !isNumberType(type) && !isDateType(type); };
-            if (types.isEmpty() || !std::all_of(types.begin(), types.end(), isText))
+        forEachComparedColumn(m_p, isNumberOrParameter, true, [&](int value, int first, int last) {
+            if (!m_columns.holdsText(first, last))
                 return;
             if (m_p.token(value).kind == SqlTokenKind::Number) {
                 m_p.at(first).before.prepend(QStringLiteral("ORA_NLS_NUMBER("));
@@ -187,58 +184,6 @@ private:
                 m_p.at(last).after.append(QStringLiteral(", ") + m_p.text(value, value) + QLatin1Char(')'));
             }
         });
-    }
-
-    // Calls found(value, first, last) for each simple column first..last that a comparison sets
-    // against a lone value isValue accepts: either side of =, <>, <, >, <=, >=, and with
-    // listsAndRanges the first item of an IN list (Oracle compares the list in that item's type)
-    // or the lower bound of BETWEEN, for a rewrite that converts the column rather than the value.
-    // Assignments of UPDATE ... SET are no comparisons.
-    template <typename IsValue, typename Found>
-    void forEachComparedColumn(IsValue isValue, bool listsAndRanges, Found found) const {
-        if (!oneOf(m_p, 0, {"SELECT", "WITH", "UPDATE", "DELETE", "INSERT"}))
-            return;
-        int assignmentsEnd = 0;
-        if (m_p.isWord(0, "UPDATE")) {
-            while (assignmentsEnd < m_p.size() &&
-                   !(m_p.depth(assignmentsEnd) == 0 && m_p.isWord(assignmentsEnd, "WHERE")))
-                ++assignmentsEnd;
-        }
-        // Tokens that make the neighbouring name or value part of a larger operand.
-        const auto joinsBefore = [&](int k) { return oneOfOps(k, {"||", "+", "-", "*", "/", "."}); };
-        const auto joinsAfter = [&](int k) { return joinsBefore(k) || m_p.isOp(k, "("); };
-        const auto columnEndingAt = [&](int last) {
-            const int first = m_p.isOp(last - 1, ".") ? last - 2 : last;
-            return first >= 0 && !joinsBefore(first - 1) && isSimpleColumn(m_p, first, last) ? first : -1;
-        };
-        for (int k = 1; k + 1 < m_p.size(); ++k) {
-            if (k < assignmentsEnd && m_p.depth(k) == 0)
-                continue;
-            if (oneOfOps(k, {"=", "<>", "!=", "^=", "<", "<=", ">", ">="})) {
-                if (isValue(k + 1) && !joinsAfter(k + 2)) {
-                    if (const int first = columnEndingAt(k - 1); first >= 0)
-                        found(k + 1, first, k - 1);
-                } else if (isValue(k - 1) && !joinsBefore(k - 2)) {
-                    const int first = k + 1;
-                    const int last = m_p.isOp(first + 1, ".") ? first + 2 : first;
-                    if (!joinsAfter(last + 1) && isSimpleColumn(m_p, first, last))
-                        found(k - 1, first, last);
-                }
-                continue;
-            }
-            const bool in = m_p.isWord(k, "IN") && m_p.isOp(k + 1, "(") && isValue(k + 2) &&
-                            (m_p.isOp(k + 3, ",") || m_p.isOp(k + 3, ")"));
-            const bool between = m_p.isWord(k, "BETWEEN") && isValue(k + 1) && m_p.isWord(k + 2, "AND");
-            if (!listsAndRanges || (!in && !between))
-                continue;
-            const int last = m_p.isWord(k - 1, "NOT") ? k - 2 : k - 1;
-            if (const int first = last >= 0 ? columnEndingAt(last) : -1; first >= 0)
-                found(in ? k + 2 : k + 1, first, last);
-        }
-    }
-
-    bool oneOfOps(int k, std::initializer_list<const char*> operators) const {
-        return std::any_of(operators.begin(), operators.end(), [&](const char* op) { return m_p.isOp(k, op); });
     }
 
     // Oracle sorts NULL as the largest value (last ascending, first descending), SQLite as the smallest.
