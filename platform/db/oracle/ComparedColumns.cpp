@@ -44,8 +44,13 @@ void forEachComparedColumn(const SqlPieces& p, const std::function<bool(int k)>&
         }
         if (!listsAndRanges)
             continue;
-        const bool in = p.isWord(k, "IN") && p.isOp(k + 1, "(") && isLoneValue(k + 2) &&
-                        (p.isOp(k + 3, ",") || p.isOp(k + 3, ")"));
+        const auto listOfValues = [&](int open) {
+            const auto items = splitAtCommas(p, open + 1, p.match(open) - 1, p.depth(open) + 1);
+            return !items.isEmpty() && std::all_of(items.begin(), items.end(), [&](const QPair<int, int>& item) {
+                return item.first == item.second && isLoneValue(item.first);
+            });
+        };
+        const bool in = p.isWord(k, "IN") && p.isOp(k + 1, "(") && listOfValues(k + 1);
         const bool between = p.isWord(k, "BETWEEN") && isLoneValue(k + 1) && p.isWord(k + 2, "AND");
         if (!in && !between)
             continue;

@@ -58,9 +58,8 @@ StatementColumns::StatementColumns(TranslationCatalog& catalog, const SqlPieces&
 
 bool StatementColumns::holdsText(int first, int last) const {
     const QStringList types = referenceTypes(first, last);
-    return !types.isEmpty() && std::none_of(types.begin(), types.end(), [](const QString& type) {
-        return isNumberType(type) || isDateType(type);
-    });
+    return !types.isEmpty() && std::none_of(types.begin(), types.end(),
+                                            [](const QString& type) { return isNumberType(type) || isDateType(type); });
 }
 
 QStringList StatementColumns::referenceTypes(int first, int last) const {
