@@ -104,6 +104,37 @@ TEST_F(TranslatorTest, RewritesOnlyLiveSqlNeverQuotedTextOrComments) {
         EXPECT_EQ(text(c.oracle), QString::fromUtf8(c.sqlite)) << c.oracle;
 }
 
+TEST_F(TranslatorTest, TextColumnsComparedWithNumbersAreReadAsNumbers) {
+    struct Case {
+        const char* oracle;
+        const char* sqlite;
+    };
+    const Case cases[] = {
+        // Against a number literal at once, on either side, in IN lists and BETWEEN ranges.
+        {"select chave from orvex.clausula_in c where caracter = 2 and 10 <= c.caracter and caracter in (1, 3) "
+         "and c.caracter not between 4 and 5",
+         "SELECT CHAVE FROM ORVEX.CLAUSULA_IN C WHERE ORA_NLS_NUMBER(CARACTER) = 2 AND 10 <= "
+         "ORA_NLS_NUMBER(C.CARACTER) AND ORA_NLS_NUMBER(CARACTER) IN (1, 3) AND ORA_NLS_NUMBER(C.CARACTER) NOT "
+         "BETWEEN 4 AND 5"},
+        // Against a parameter, when the value bound turns out to be a number.
+        {"select chave from orvex.clausula_in where caracter = :c and :d > caracter and caracter in (:c, 1) and "
+         "caracter between :d and :e",
+         "SELECT CHAVE FROM ORVEX.CLAUSULA_IN WHERE ORA_COMPARED_TEXT(CARACTER, ?1) = ?1 AND ?2 > "
+         "ORA_COMPARED_TEXT(CARACTER, ?2) AND ORA_COMPARED_TEXT(CARACTER, ?1) IN (?1, 1) AND "
+         "ORA_COMPARED_TEXT(CARACTER, ?2) BETWEEN ?2 AND ?3"},
+        // NUMBER columns, unknown columns, text literals, lists with other items, larger operands and
+        // assignments stay as they are.
+        {"update orvex.clausula_in set caracter = 1 where numero = 1 and chave in (:c) and x = 1 and caracter = '1' "
+         "and caracter in (1, '2') and caracter in (select 1 from dual) and caracter || 'x' = 1 and "
+         "upper(caracter) = :c",
+         "UPDATE ORVEX.CLAUSULA_IN SET CARACTER = 1 WHERE NUMERO = 1 AND CHAVE IN (?1) AND X = 1 AND CARACTER = '1' "
+         "AND CARACTER IN (1, '2') AND CARACTER IN (SELECT 1 AS \"1\" FROM DUAL) AND ORA_CONCAT(CARACTER , 'x') = 1 "
+         "AND UPPER(CARACTER) = ?1"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(text(c.oracle), QString::fromUtf8(c.sqlite)) << c.oracle;
+}
+
 TEST_F(TranslatorTest, OuterJoinMarkersBecomeLeftJoinsAfterTheTablesTheyName) {
     struct Case {
         const char* oracle;

@@ -20,6 +20,7 @@ protected:
         test->run({QStringLiteral("create table produto (codigo number(10), nome varchar2(40), preco number(12,2))"),
                    QStringLiteral("create table lote (id number(10), produto number(10), peso number(12,3))"),
                    QStringLiteral("create table cor (codigo number(10), cor varchar2(10))"),
+                   QStringLiteral("create table nota (numero number(10), serie varchar2(3))"),
                    QStringLiteral("insert into produto values (1, 'Picanha', 59.9)"),
                    QStringLiteral("insert into produto values (2, 'Alcatra', 42.5)"),
                    QStringLiteral("insert into produto values (3, 'Fraldinha', null)"),
@@ -28,7 +29,10 @@ protected:
                    QStringLiteral("insert into lote values (12, 3, 4)"),
                    QStringLiteral("insert into cor values (1, 'vermelho')"),
                    QStringLiteral("insert into cor values (2, 'rosa')"),
-                   QStringLiteral("insert into cor values (3, 'branco')"), QStringLiteral("commit")});
+                   QStringLiteral("insert into cor values (3, 'branco')"),
+                   QStringLiteral("insert into nota values (1, '02')"),
+                   QStringLiteral("insert into nota values (2, '10')"),
+                   QStringLiteral("insert into nota values (3, '7')"), QStringLiteral("commit")});
     }
 
     // Every row of the query, its values as text joined by '|', rows by ';'.
@@ -74,6 +78,12 @@ TEST_P(DialectAnswerTest, EachRewriteGivesOraclesAnswer) {
          "05/03/2026 14:07:09"},
         {"select nome from produto where preco is null minus select nome from produto where codigo = 1", "Fraldinha"},
         {"select sum(peso) / 2 from lote", "3.875"},
+        // Text compared with a number is read as a number: '02' is 2 and '7' lies between 5 and 10.
+        {"select numero from nota where serie = 2", "1"},
+        {"select numero from nota n where 7 <= n.serie order by numero", "2;3"},
+        {"select numero from nota where serie in (2, 7) order by numero", "1;3"},
+        {"select numero from nota where serie between 5 and 10 order by numero", "2;3"},
+        {"select numero from nota where serie = '2'", ""},
     };
     for (const Case& c : cases) {
         try {
@@ -82,6 +92,29 @@ TEST_P(DialectAnswerTest, EachRewriteGivesOraclesAnswer) {
             ADD_FAILURE() << c.oracle << ": " << e.what();
         }
     }
+}
+
+TEST_P(DialectAnswerTest, TextComparedWithANumberParameterIsReadAsANumber) {
+    if (GetParam() == Backend::Server)
+        GTEST_SKIP() << "the server target converts text only against a number literal, its parameters are typed";
+    const auto numbers = [&](const std::function<void(db::Param&)>& bind) {
+        auto query = test->query(QStringLiteral("select numero from nota where serie = :s or serie > :s"));
+        bind(query->paramByName(QStringLiteral("s")));
+        query->open();
+        QStringList rows;
+        for (; !query->eof(); query->next())
+            rows.append(query->field(0).asString());
+        return rows.join(QLatin1Char(';')).toStdString();
+    };
+    // As a number 2 finds '02' and is below '7' and '10'; as text "2" finds neither '02' nor '10'.
+    EXPECT_EQ(numbers([](db::Param& p) { p.setAsInteger(2); }), "1;2;3");
+    EXPECT_EQ(numbers([](db::Param& p) { p.setAsString(QStringLiteral("2")); }), "3");
+}
+
+TEST_P(DialectAnswerTest, TextThatIsNoNumberFailsWhenComparedWithANumber) {
+    test->run({QStringLiteral("insert into nota values (4, 'A1')")});
+    testing_db::expectError([&] { answer(QStringLiteral("select numero from nota where serie = 2")); },
+                            QStringLiteral("ORA-01722: invalid number"));
 }
 
 TEST_P(DialectAnswerTest, StatementsWithoutRowsChangeWhatOracleChanges) {

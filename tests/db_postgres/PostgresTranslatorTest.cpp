@@ -75,6 +75,9 @@ TEST_F(PostgresTranslatorTest, RewritesWhatPostgresqlReadsOtherwise) {
         // A text column meets a number as a number; a NUMBER meets a text literal natively.
         {"select valor from nota where serie = 1 and valor = '2'",
          "SELECT VALOR FROM NOTA WHERE CAST(SERIE AS NUMERIC) = 1 AND VALOR = '2'"},
+        {"update nota n set serie = 3 where n.serie not in (1, 2) and serie between 4 and 5",
+         "UPDATE NOTA N SET SERIE = 3 WHERE CAST(N.SERIE AS NUMERIC) NOT IN (1, 2) AND CAST(SERIE AS NUMERIC) BETWEEN "
+         "4 AND 5"},
         {"insert into orvex.clausula_in (chave, numero, caracter) values (1, :n, :c)",
          "INSERT INTO pg_temp.\"orvex$clausula_in\" (CHAVE, NUMERO, CARACTER) VALUES (1, CAST(REPLACE(CAST($1 AS "
          "TEXT), "

@@ -240,26 +240,41 @@ void toDate(sqlite3_context* c, int argc, sqlite3_value** argv) {
     });
 }
 
-void nlsNumber(sqlite3_context* c, int, sqlite3_value** argv) {
-    guarded(c, [&] {
-        sqlite3_value* v = argv[0];
-        switch (sqlite3_value_type(v)) {
-        case SQLITE_NULL:
+// The value as Oracle reads it where a NUMBER is needed: text with the session's national settings,
+// ORA-01722 for text that is no number.
+void resultAsNumber(sqlite3_context* c, sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL:
+        sqlite3_result_null(c);
+        break;
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        sqlite3_result_value(c, v);
+        break;
+    case SQLITE_TEXT:
+        if (sqlite3_value_bytes(v) == 0)
             sqlite3_result_null(c);
-            break;
-        case SQLITE_INTEGER:
-        case SQLITE_FLOAT:
-            sqlite3_result_value(c, v);
-            break;
-        case SQLITE_TEXT:
-            if (sqlite3_value_bytes(v) == 0)
-                sqlite3_result_null(c);
-            else
-                resultNumber(c, parseNumber(textOf(v), connectionOf(c).nationalSettings()));
-            break;
-        default:
-            throw DatabaseError::oracle(1722, QStringLiteral("invalid number"));
-        }
+        else
+            resultNumber(c, parseNumber(textOf(v), connectionOf(c).nationalSettings()));
+        break;
+    default:
+        throw DatabaseError::oracle(1722, QStringLiteral("invalid number"));
+    }
+}
+
+void nlsNumber(sqlite3_context* c, int, sqlite3_value** argv) {
+    guarded(c, [&] { resultAsNumber(c, argv[0]); });
+}
+
+// ORA_COMPARED_TEXT(column, value): a text column's value as its comparison with a bound value
+// needs it. Whether the value is a number is known only when the statement runs: against a number
+// Oracle reads the text as one, against anything else the text stays as it is.
+void comparedText(sqlite3_context* c, int, sqlite3_value** argv) {
+    guarded(c, [&] {
+        if (isNumber(argv[1]))
+            resultAsNumber(c, argv[0]);
+        else
+            sqlite3_result_value(c, argv[0]);
     });
 }
 
@@ -389,6 +404,7 @@ void registerOracleFunctions(sqlite3* db, EmbeddedConnection* connection) {
     define(db, "LIKE", 3, like, connection);
     define(db, "ORA_CONCAT", -1, concat, connection, false);
     define(db, "ORA_COMPARED_LITERAL", 2, comparedLiteral, connection, false);
+    define(db, "ORA_COMPARED_TEXT", 2, comparedText, connection, false);
     define(db, "ORA_NLS_NUMBER", 1, nlsNumber, connection, false);
     define(db, "ORA_NLS_DATE", 1, nlsDate, connection, false);
     define(db, "TO_CHAR", 1, toChar, connection, false);

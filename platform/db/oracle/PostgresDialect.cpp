@@ -1,6 +1,7 @@
 #include "db/oracle/PostgresDialect.h"
 
 #include "db/DatabaseError.h"
+#include "db/oracle/ComparedColumns.h"
 #include "db/oracle/Concatenation.h"
 #include "db/oracle/OuterJoinRewrite.h"
 #include "db/oracle/RoutineCall.h"
@@ -224,38 +225,13 @@ private:
     // it is none); PostgreSQL has no such comparison. A NUMBER compared with a text literal needs
     // nothing: the server reads the literal as a number.
     void convertTextComparedWithNumbers() {
-        for (int k = 1; k + 1 < m_p.size(); ++k) {
-            if (std::none_of(std::begin(kComparisons), std::end(kComparisons),
-                             [&](const char* op) { return m_p.isOp(k, op); }))
-                continue;
-            int first = -1, last = -1;
-            if (m_p.token(k + 1).kind == SqlTokenKind::Number && !isOperand(k + 2)) {
-                last = k - 1;
-                first = m_p.isOp(last - 1, ".") ? last - 2 : last;
-                if (isOperand(first - 1))
-                    continue;
-            } else if (m_p.token(k - 1).kind == SqlTokenKind::Number && !isOperand(k - 2)) {
-                first = k + 1;
-                last = m_p.isOp(first + 1, ".") ? first + 2 : first;
-                if (isOperand(last + 1) || m_p.isOp(last + 1, "("))
-                    continue;
-            } else {
-                continue;
-            }
-            if (first < 0 || !isSimpleColumn(m_p, first, last))
-                continue;
-            const QStringList types = m_columns.referenceTypes(first, last);
-            const auto isText = [](const QString& type) { return !isNumberType(type) && !isDateType(type); };
-            if (types.isEmpty() || !std::all_of(types.begin(), types.end(), isText))
-                continue;
+        const auto isNumber = [&](int k) { return m_p.token(k).kind == SqlTokenKind::Number; };
+        forEachComparedColumn(m_p, isNumber, true, [&](int, int first, int last) {
+            if (!m_columns.holdsText(first, last))
+                return;
             m_p.at(first).before.prepend(QStringLiteral("CAST("));
             m_p.at(last).after.append(QStringLiteral(" AS NUMERIC)"));
-        }
-    }
-
-    bool isOperand(int k) const {
-        return std::any_of(std::begin(kOperators), std::end(kOperators),
-                           [&](const char* op) { return m_p.isOp(k, op); });
+        });
     }
 
     // A derived table needs a name here; Oracle lets it go without one.
@@ -307,10 +283,6 @@ private:
         if (m_p.isWord(0, "CREATE") && m_p.isWord(index, "INDEX") && m_p.isOp(index + 2, "."))
             m_p.blank(index + 1, index + 2);
     }
-
-    static constexpr const char* kComparisons[] = {"=", "<>", "!=", "^=", "<", "<=", ">", ">="};
-    // Tokens that make the neighbouring name or number part of a larger operand.
-    static constexpr const char* kOperators[] = {"||", "+", "-", "*", "/", "."};
 
     TranslationCatalog& m_catalog;
     SqlPieces m_p;

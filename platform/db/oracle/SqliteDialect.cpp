@@ -1,6 +1,7 @@
 #include "db/oracle/SqliteDialect.h"
 
 #include "db/DatabaseError.h"
+#include "db/oracle/ComparedColumns.h"
 #include "db/oracle/Concatenation.h"
 #include "db/oracle/OuterJoinRewrite.h"
 #include "db/oracle/RoutineCall.h"
@@ -35,6 +36,7 @@ public:
         refuseDateArithmetic();
         rewriteTokens();
         convertComparedLiterals();
+        convertTextComparedWithNumbers();
         // SQLite's || yields NULL when either side is NULL.
         rewriteConcatenation(m_p, QStringLiteral("ORA_CONCAT("), QStringLiteral(")"));
         rewriteNullOrdering();
@@ -145,57 +147,43 @@ private:
     // which converts it as the column's value needs. Columns known to hold text keep the plain
     // comparison, and a DATE column its index, as its converted literal is constant.
     void convertComparedLiterals() {
-        if (!oneOf(m_p, 0, {"SELECT", "WITH", "UPDATE", "DELETE", "INSERT"}))
-            return;
-        int assignmentsEnd = 0; // UPDATE ... SET a = 'x' assigns, it does not compare
-        if (m_p.isWord(0, "UPDATE")) {
-            while (assignmentsEnd < m_p.size() &&
-                   !(m_p.depth(assignmentsEnd) == 0 && m_p.isWord(assignmentsEnd, "WHERE")))
-                ++assignmentsEnd;
-        }
         const auto isLiteral = [&](int k) {
-            return k >= 0 && k < m_p.size() && m_p.token(k).kind == SqlTokenKind::String &&
-                   !m_p.token(k).text.isEmpty();
+            return m_p.token(k).kind == SqlTokenKind::String && !m_p.token(k).text.isEmpty();
         };
-        // Tokens that make the neighbouring name or literal part of a larger operand.
-        const auto joinsBefore = [&](int k) { return oneOfOps(k, {"||", "+", "-", "*", "/", "."}); };
-        const auto joinsAfter = [&](int k) { return joinsBefore(k) || m_p.isOp(k, "("); };
-        for (int k = 1; k + 1 < m_p.size(); ++k) {
-            if (!oneOfOps(k, {"=", "<>", "!=", "^=", "<", "<=", ">", ">="}) ||
-                (k < assignmentsEnd && m_p.depth(k) == 0))
-                continue;
-            int literal = -1, first = -1, last = -1;
-            if (isLiteral(k + 1) && !joinsAfter(k + 2)) {
-                literal = k + 1;
-                last = k - 1;
-                first = m_p.isOp(last - 1, ".") ? last - 2 : last;
-                if (joinsBefore(first - 1))
-                    continue;
-            } else if (isLiteral(k - 1) && !joinsBefore(k - 2)) {
-                literal = k - 1;
-                first = k + 1;
-                last = m_p.isOp(first + 1, ".") ? first + 2 : first;
-                if (joinsAfter(last + 1))
-                    continue;
-            } else {
-                continue;
-            }
-            if (first < 0 || !isSimpleColumn(m_p, first, last) || oneOf(m_p, last, {"END", "NULL", "ROWID"}))
-                continue;
+        forEachComparedColumn(m_p, isLiteral, false, [&](int literal, int first, int last) {
+            if (oneOf(m_p, last, {"END", "NULL", "ROWID"}))
+                return;
             const QStringList types = m_columns.referenceTypes(first, last);
             const bool dates = !types.isEmpty() && std::all_of(types.begin(), types.end(), isDateType);
             if (!types.isEmpty() && !dates && std::none_of(types.begin(), types.end(), isNumberType))
-                continue;
+                return;
             Piece& pc = m_p.at(literal);
             pc.before.prepend(dates ? QStringLiteral("ORA_NLS_DATE(")
                                     : QStringLiteral("ORA_COMPARED_LITERAL(") + m_p.text(first, last) +
                                           QStringLiteral(", "));
             pc.after.append(QLatin1Char(')'));
-        }
+        });
     }
 
-    bool oneOfOps(int k, std::initializer_list<const char*> operators) const {
-        return std::any_of(operators.begin(), operators.end(), [&](const char* op) { return m_p.isOp(k, op); });
+    // The other way round, SQLite gives a number compared with a TEXT column the column's text
+    // affinity, so '02' = 2 finds nothing where Oracle reads the text as the number 2 (ORA-01722
+    // when it is none). A column known to hold text is read as a number against a number literal;
+    // against a parameter only when the value bound is a number, which is known when it runs.
+    void convertTextComparedWithNumbers() {
+        const auto isNumberOrParameter = [&](int k) {
+            return m_p.token(k).kind == SqlTokenKind::Number || m_p.token(k).kind == SqlTokenKind::Parameter;
+        };
+        forEachComparedColumn(m_p, isNumberOrParameter, true, [&](int value, int first, int last) {
+            if (!m_columns.holdsText(first, last))
+                return;
+            if (m_p.token(value).kind == SqlTokenKind::Number) {
+                m_p.at(first).before.prepend(QStringLiteral("ORA_NLS_NUMBER("));
+                m_p.at(last).after.append(QLatin1Char(')'));
+            } else {
+                m_p.at(first).before.prepend(QStringLiteral("ORA_COMPARED_TEXT("));
+                m_p.at(last).after.append(QStringLiteral(", ") + m_p.text(value, value) + QLatin1Char(')'));
+            }
+        });
     }
 
     // Oracle sorts NULL as the largest value (last ascending, first descending), SQLite as the smallest.

@@ -1,5 +1,7 @@
 #include "db/oracle/StatementColumns.h"
 
+#include <algorithm>
+
 namespace db::oracle {
 
 bool isDateType(const QString& declaredType) {
@@ -52,6 +54,12 @@ StatementColumns::StatementColumns(TranslationCatalog& catalog, const SqlPieces&
             m_qualifiers.insert(alias);
         }
     }
+}
+
+bool StatementColumns::holdsText(int first, int last) const {
+    const QStringList types = referenceTypes(first, last);
+    return !types.isEmpty() && std::none_of(types.begin(), types.end(),
+                                            [](const QString& type) { return isNumberType(type) || isDateType(type); });
 }
 
 QStringList StatementColumns::referenceTypes(int first, int last) const {

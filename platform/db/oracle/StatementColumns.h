@@ -29,6 +29,8 @@ public:
     // unqualified name, or one behind an alias the statement does not bind to a table, has the
     // types of every named table's column of that name. Empty when no named table has it.
     QStringList referenceTypes(int first, int last) const;
+    // Whether the reference is known to hold text: every column it may be is neither NUMBER nor DATE.
+    bool holdsText(int first, int last) const;
 
     // Calls convert(first, last, declaredType) for each value an INSERT ... VALUES or an UPDATE ...
     // SET assigns to a column, with the column's declared type (empty when unknown).
