@@ -1,9 +1,11 @@
 #include "report/PageStore.h"
 
 #include <QDataStream>
+#include <QDir>
 #include <QIODevice>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace report {
 
@@ -11,13 +13,37 @@ namespace {
 // Fast compression: report pages are repetitive (fonts, positions, column texts) and shrink well
 // even at the lowest level, which keeps compressing out of the generation's time.
 constexpr int compressionLevel = 1;
+
+[[noreturn]] void failSpill(const QTemporaryFile& file) {
+    throw std::runtime_error(
+        QStringLiteral("Não foi possível guardar as páginas da visualização em arquivo temporário: %1")
+            .arg(file.errorString())
+            .toStdString());
+}
 } // namespace
 
+PageStore::PageStore() = default;
+PageStore::~PageStore() = default;
+
 void PageStore::clear() {
-    packed_.clear();
+    // The file goes with its pages, so a report previewed again does not leave the last one's on disk.
+    file_.reset();
+    fileEnd_ = 0;
+    places_.clear();
+    places_.shrink_to_fit();
     whole_.clear();
     images_.clear();
     imageIds_.clear();
+}
+
+QTemporaryFile& PageStore::file() {
+    if (!file_) {
+        auto file = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/report-pages-XXXXXX"));
+        if (!file->open())
+            failSpill(*file);
+        file_ = std::move(file);
+    }
+    return *file_;
 }
 
 void PageStore::append(const Page& page) {
@@ -34,10 +60,15 @@ void PageStore::append(const Page& page) {
             return id;
         });
     }
-    QByteArray packed = qCompress(bytes, compressionLevel);
-    // The compressor's buffer is sized for the worst case.
-    packed.squeeze();
-    packed_.push_back(std::move(packed));
+    const QByteArray packed = qCompress(bytes, compressionLevel);
+    QTemporaryFile& spill = file();
+    // Reading a page back moved the file position.
+    if (spill.pos() != fileEnd_ && !spill.seek(fileEnd_))
+        failSpill(spill);
+    if (spill.write(packed) != packed.size())
+        failSpill(spill);
+    places_.push_back({fileEnd_, packed.size()});
+    fileEnd_ += packed.size();
 }
 
 const Page& PageStore::at(int index) {
@@ -47,7 +78,15 @@ const Page& PageStore::at(int index) {
         std::rotate(whole_.begin(), found, std::next(found));
         return whole_.front().second;
     }
-    const QByteArray bytes = qUncompress(packed_.at(std::size_t(index)));
+    const Place place = places_.at(std::size_t(index));
+    QTemporaryFile& spill = file();
+    // Seeking writes out what is still buffered, so the page just appended reads back whole too.
+    if (!spill.seek(place.offset))
+        failSpill(spill);
+    const QByteArray packed = spill.read(place.size);
+    if (packed.size() != place.size)
+        failSpill(spill);
+    const QByteArray bytes = qUncompress(packed);
     QDataStream in(bytes);
     whole_.emplace_front(index, Page::read(in, [this](std::uint32_t id) { return images_.at(id); }));
     if (whole_.size() > wholePagesKept)
@@ -56,9 +95,7 @@ const Page& PageStore::at(int index) {
 }
 
 std::size_t PageStore::memoryBytes() const {
-    std::size_t bytes = packed_.capacity() * sizeof(QByteArray);
-    for (const QByteArray& page : packed_)
-        bytes += std::size_t(page.capacity());
+    std::size_t bytes = places_.capacity() * sizeof(Place);
     for (const auto& entry : whole_)
         bytes += entry.second.memoryBytes();
     return bytes;

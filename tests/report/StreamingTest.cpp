@@ -1,14 +1,18 @@
 // A generation handed out page by page: each page comes out once laid out, before the rows of the
 // pages after it are read; a generation dropped half-way leaves the report as good as new; the
-// compact page store gives back exactly the pages it was given.
+// page store gives back exactly the pages it was given, keeping in memory only a few of them.
 
 #include "ReportFixture.h"
 #include "support/SamePage.h"
 
 #include "report/PageStore.h"
 
+#include <QDir>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -116,25 +120,26 @@ TEST(Streaming, AStreamOutlivingItsReportEndsQuietly) {
     EXPECT_TRUE(stream->atEnd());
 }
 
-TEST(PageStore, GivesBackEveryPageAsItWasInAFractionOfItsMemory) {
+TEST(PageStore, GivesBackEveryPageAsItWasWithMemoryThatDoesNotGrowWithThePages) {
     RichReport r(withTallNote(40 * linesPerPage, 7));
     r.report.generate();
     const std::vector<report::Page>& pages = r.report.pages();
     report::PageStore store;
     const std::size_t half = pages.size() / 2;
     std::size_t halfStoreBytes = 0;
-    std::size_t secondHalfPageBytes = 0;
+    std::size_t largestPageBytes = 0;
     for (std::size_t i = 0; i < pages.size(); ++i) {
         store.append(pages[i]);
         (void)store.at(int(i)); // the newest page is kept whole, as when it is shown
         if (i + 1 == half)
             halfStoreBytes = store.memoryBytes();
-        if (i >= half)
-            secondHalfPageBytes += pages[i].memoryBytes();
+        largestPageBytes = std::max(largestPageBytes, pages[i].memoryBytes());
     }
     ASSERT_EQ(store.count(), int(pages.size()));
-    // Each page more costs a fraction of the page itself; the pages kept whole do not grow in number.
-    EXPECT_LT((store.memoryBytes() - halfStoreBytes) * 4, secondHalfPageBytes);
+    // The pages kept whole do not grow in number, and each page more costs a few bytes for its place,
+    // not a share of its contents (a compressed page is hundreds of bytes).
+    EXPECT_LE(store.memoryBytes(), report::PageStore::wholePagesKept * largestPageBytes + pages.size() * 32);
+    EXPECT_LE(store.memoryBytes(), halfStoreBytes + (pages.size() - half) * 32);
 
     // Back and forth, as a reader pages: pages kept whole and pages read back alike.
     const int order[] = {0, 1, 0, store.count() - 1, 5, 6, 5, 2, 3, 4, 0, 7, 8, 9};
@@ -149,6 +154,40 @@ TEST(PageStore, GivesBackEveryPageAsItWasInAFractionOfItsMemory) {
             EXPECT_EQ(last.image(command).cacheKey(), pages.front().image(command).cacheKey());
         }
     }
+}
+
+// The pages' file is private to the store and goes with it, also where the system cannot keep an
+// unnamed file: with the pages dropped for a new generation, and with the store.
+TEST(PageStore, LeavesNoFileBehind) {
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    struct TempDirFor {
+        explicit TempDirFor(const QString& path)
+            : previous(qgetenv("TMPDIR")), wasSet(qEnvironmentVariableIsSet("TMPDIR")) {
+            qputenv("TMPDIR", path.toLocal8Bit());
+        }
+        ~TempDirFor() { wasSet ? qputenv("TMPDIR", previous) : qunsetenv("TMPDIR"); }
+        QByteArray previous;
+        bool wasSet;
+    } tempDirFor(temp.path());
+    const auto filesLeft = [&temp] { return QDir(temp.path()).entryList(QDir::Files | QDir::Hidden).size(); };
+
+    SimpleReport r(lines(3 * linesPerPage));
+    r.report.generate();
+    {
+        report::PageStore store;
+        for (const report::Page& page : r.report.pages())
+            store.append(page);
+        store.clear();
+        EXPECT_EQ(filesLeft(), 0);
+        EXPECT_EQ(store.count(), 0);
+
+        // Filled again after a clear, it starts from an empty file: the new pages, not the old ones.
+        store.append(r.report.pages().back());
+        EXPECT_EQ(store.count(), 1);
+        EXPECT_TRUE(support::samePage(store.at(0), r.report.pages().back()));
+    }
+    EXPECT_EQ(filesLeft(), 0);
 }
 
 } // namespace
