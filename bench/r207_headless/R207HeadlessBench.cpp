@@ -20,6 +20,9 @@
 #include "app/host/LoadedModule.h"
 
 #include "hostdb/HostDatabase.h"
+#include "db/DataSource.h"
+#include "db/Query.h"
+#include "report/QueryPipeline.h"
 #include "report/Report.h"
 #include "report/ReportViewer.h"
 #include "ui/MessageHub.h"
@@ -37,6 +40,18 @@
 #include <vector>
 
 namespace {
+
+// Opens the report's query again in the mode that keeps its rows, so that the report can be
+// generated once more after a print that read it forward only.
+void reopenKeepingRows(report::Report& printed) {
+    auto* pipeline = dynamic_cast<report::QueryPipeline*>(printed.pipeline());
+    if (!pipeline || !pipeline->dataSource() || !pipeline->dataSource()->query())
+        throw std::runtime_error("the printed report reads no query");
+    db::Query& query = *pipeline->dataSource()->query();
+    query.close();
+    query.setForwardOnly(false);
+    query.open();
+}
 
 double seconds(const QElapsedTimer& timer) {
     return double(timer.nsecsElapsed()) / 1e9;
@@ -225,7 +240,9 @@ int main(int argc, char* argv[]) {
                 writing.push_back(headless.back() - finishedAt);
                 QElapsedTimer timer;
 
-                // The baseline draws our report's texts at their places: the pages again, untimed.
+                // The baseline draws our report's texts at their places: the pages again, untimed. The
+                // print read its query forward, so the rows are read again from a keeping opening.
+                reopenKeepingRows(*printed);
                 printed->generate();
                 const std::vector<baseline::PlainPage> texts = baseline::plainTexts(printed->pages());
                 timer.start();
