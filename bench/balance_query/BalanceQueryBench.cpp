@@ -7,8 +7,8 @@
 // alternating. Prints the best and median times of both, their ratio, and the query plans.
 
 #include "BenchDatabase.h"
-#include "LayerBalance.h"
 #include "HandWrittenBalance.h"
+#include "LayerBalance.h"
 
 #include "hostdb/HostDatabase.h"
 
@@ -33,11 +33,11 @@
 
 namespace {
 
-using bench::Rows;
-using bench::Timing;
 using bench::readBalanceQuery;
+using bench::Rows;
 using bench::runLayer;
 using bench::sameRows;
+using bench::Timing;
 
 QTextStream out(stdout);
 
@@ -127,7 +127,7 @@ int main(int argc, char* argv[]) {
             Timing layer, hand;
             for (int run = 0; run < runs; ++run) {
                 timer.restart();
-                layerRows = runLayer(text, inicio, fim, fim);
+                layerRows = runLayer(QStringLiteral("Data_Base"), text, inicio, fim, fim);
                 layer.ms.push_back(double(timer.nsecsElapsed()) / 1e6);
                 timer.restart();
                 handRows = runSqlite(handle, inicio, fim, fim);

@@ -29,9 +29,9 @@ QString readBalanceQuery(const QString& path) {
     return text;
 }
 
-Rows runLayer(const QString& text, const QDate& inicio, const QDate& fim, const QDate& base) {
+Rows runLayer(const QString& database, const QString& text, const QDate& inicio, const QDate& fim, const QDate& base) {
     db::Query query;
-    query.setDatabaseName(QStringLiteral("Data_Base"));
+    query.setDatabaseName(database);
     query.sql().setText(text);
     query.paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(1);
     query.paramByName(QStringLiteral("DATA_BASE")).setAsDate(base);

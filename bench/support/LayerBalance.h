@@ -31,8 +31,8 @@ struct Timing {
 // The statement in the file, in the form's state when no certificate filter is given.
 QString readBalanceQuery(const QString& path);
 
-// Opens it on the database "Data_Base" for company 1 and reads every column of every row.
-Rows runLayer(const QString& text, const QDate& inicio, const QDate& fim, const QDate& base);
+// Opens it on the named database for company 1 and reads every column of every row.
+Rows runLayer(const QString& database, const QString& text, const QDate& inicio, const QDate& fim, const QDate& base);
 
 bool sameRows(const Rows& a, const Rows& b);
 
