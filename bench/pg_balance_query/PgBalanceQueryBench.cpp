@@ -12,7 +12,6 @@
 #include "ServerBenchDatabase.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 
 #include <libpq-fe.h>
@@ -92,25 +91,13 @@ bench::Rows runLibpq(PGconn* connection, const QDate& inicio, const QDate& fim, 
 int main(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
     const QStringList args = application.arguments();
-    const QString superuser = bench::option(args, QStringLiteral("pg"), qEnvironmentVariable("R207_BENCH_PG"));
-    if (superuser.isEmpty()) {
-        std::fprintf(stderr, "pg_balance_query_bench: give the server with --pg CONNINFO or R207_BENCH_PG\n");
-        return 2;
-    }
     const int runs = std::max(1, bench::option(args, QStringLiteral("runs"), QStringLiteral("5")).toInt());
     const int days = bench::option(args, QStringLiteral("days"), QStringLiteral("30")).toInt();
     try {
-        const bench::DemoPair pair =
-            bench::demoPair(superuser, bench::option(args, QStringLiteral("folder"), QDir::tempPath()),
-                            bench::option(args, QStringLiteral("scale"), QStringLiteral("1000000")).toLongLong(),
-                            bench::option(args, QStringLiteral("seed"), QStringLiteral("1")).toULongLong());
+        const bench::DemoPair pair = bench::demoPair(args);
         const std::unique_ptr<HostLogin> login =
             bench::supervisorLogin({pair.server, pair.ownerPassword, pair.rolePassword});
-        const Connection connection(
-            PQconnectdb((superuser + QStringLiteral(" dbname=") + pair.server.section(QStringLiteral("dbname="), 1))
-                            .toUtf8()
-                            .constData()),
-            &PQfinish);
+        const Connection connection(PQconnectdb(pair.serverAsSuperuser.toUtf8().constData()), &PQfinish);
         if (PQstatus(connection.get()) != CONNECTION_OK)
             throw std::runtime_error(PQerrorMessage(connection.get()));
 

@@ -1,5 +1,7 @@
 #include "ServerBenchDatabase.h"
 
+#include "BenchDatabase.h"
+
 #include "hostdb/HostDatabase.h"
 #include "hostdb/postgres/ServerConnection.h"
 #include "hostdb/postgres/ServerHostDatabase.h"
@@ -56,10 +58,17 @@ void report(const char* what, const hostdb::DemoCounts& counts, const QElapsedTi
 
 } // namespace
 
-DemoPair demoPair(const QString& superuser, const QString& folder, qint64 boxes, quint64 seed) {
+DemoPair demoPair(const QStringList& arguments) {
+    const QString superuser = option(arguments, QStringLiteral("pg"), qEnvironmentVariable("R207_BENCH_PG"));
+    if (superuser.isEmpty())
+        throw std::runtime_error("give the server with --pg CONNINFO or R207_BENCH_PG");
+    const QString folder = option(arguments, QStringLiteral("folder"), QDir::tempPath());
+    const qint64 boxes = option(arguments, QStringLiteral("scale"), QStringLiteral("1000000")).toLongLong();
+    const quint64 seed = option(arguments, QStringLiteral("seed"), QStringLiteral("1")).toULongLong();
     const QString name = QStringLiteral("r207_bench_%1_%2").arg(boxes).arg(seed);
     DemoPair pair;
     pair.server = withDatabase(superuser, name, false);
+    pair.serverAsSuperuser = withDatabase(superuser, name, true);
     pair.file = QDir(folder).filePath(name + QStringLiteral(".orvexdb"));
     // Fixed passwords unless given, so that a later run can log in to the data it reuses.
     pair.ownerPassword = qEnvironmentVariable("ORVEXDB_PASSWORD", QStringLiteral("Pbench207owner"));
@@ -69,10 +78,8 @@ DemoPair demoPair(const QString& superuser, const QString& folder, qint64 boxes,
     if (!pair.madeOn.isValid()) {
         pair.madeOn = QDate::currentDate();
         timer.start();
-        report(
-            "the server database",
-            hostdb::server::createServerHostDatabase(settings(withDatabase(superuser, name, true), pair, boxes, seed)),
-            timer);
+        report("the server database",
+               hostdb::server::createServerHostDatabase(settings(pair.serverAsSuperuser, pair, boxes, seed)), timer);
         hostdb::server::ServerConnection server(superuser, {QStringLiteral("postgres"), {}, {}});
         server.execute(
             QStringLiteral("COMMENT ON DATABASE %1 IS %2")

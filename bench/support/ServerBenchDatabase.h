@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 namespace bench {
 
@@ -12,6 +13,8 @@ struct DemoPair {
     // Connection string of the server database without user or password file: the host program
     // takes the user and the password from its own settings.
     QString server;
+    // The same database as the superuser, for baselines that read it directly.
+    QString serverAsSuperuser;
     QString file;
     QString ownerPassword;
     QString rolePassword;
@@ -19,7 +22,9 @@ struct DemoPair {
     QDate madeOn;
 };
 
-// superuser: a key=value connection string of a superuser; folder: where the file lives.
-DemoPair demoPair(const QString& superuser, const QString& folder, qint64 boxes, quint64 seed);
+// From the program's arguments: the server as a superuser's key=value connection string (--pg, else
+// R207_BENCH_PG; an error when neither is given), the folder of the file (--folder, default the
+// temporary folder), --scale BOXES (default 1,000,000) and --seed S (default 1).
+DemoPair demoPair(const QStringList& arguments);
 
 } // namespace bench

@@ -14,7 +14,6 @@
 #include "hostdb/HostDatabase.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
@@ -85,19 +84,11 @@ double best(const std::vector<double>& times) {
 int main(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
     const QStringList args = application.arguments();
-    const QString superuser = bench::option(args, QStringLiteral("pg"), qEnvironmentVariable("R207_BENCH_PG"));
-    if (superuser.isEmpty()) {
-        std::fprintf(stderr, "workstations_bench: give the server with --pg CONNINFO or R207_BENCH_PG\n");
-        return 2;
-    }
     const int runs = std::max(1, bench::option(args, QStringLiteral("runs"), QStringLiteral("3")).toInt());
     const int stations = std::max(1, bench::option(args, QStringLiteral("stations"), QStringLiteral("8")).toInt());
     try {
         QTemporaryDir output;
-        const bench::DemoPair pair =
-            bench::demoPair(superuser, bench::option(args, QStringLiteral("folder"), QDir::tempPath()),
-                            bench::option(args, QStringLiteral("scale"), QStringLiteral("1000000")).toLongLong(),
-                            bench::option(args, QStringLiteral("seed"), QStringLiteral("1")).toULongLong());
+        const bench::DemoPair pair = bench::demoPair(args);
         const Run onServer{pair.server, &pair};
         const Run onFile{pair.file, &pair};
 
