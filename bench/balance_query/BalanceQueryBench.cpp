@@ -8,6 +8,7 @@
 
 #include "BenchDatabase.h"
 #include "HandWrittenBalance.h"
+#include "LayerBalance.h"
 
 #include "hostdb/HostDatabase.h"
 
@@ -32,69 +33,13 @@
 
 namespace {
 
+using bench::readBalanceQuery;
+using bench::Rows;
+using bench::runLayer;
+using bench::sameRows;
+using bench::Timing;
+
 QTextStream out(stdout);
-
-// What both statements must agree on: per traced item and production date, the three weights.
-struct Figures {
-    double recebido = 0, expedido = 0, produzido = 0;
-};
-using Rows = std::map<std::pair<qint64, QString>, Figures>;
-
-QString readBalanceQuery() {
-    QFile file(QStringLiteral(BALANCE_QUERY_SQL));
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot read " BALANCE_QUERY_SQL);
-    QString text = QString::fromUtf8(file.readAll());
-    // The form's state when no certificate filter is given: both sections are comments.
-    for (const QString& section : {QStringLiteral("TIPO_DOC"), QStringLiteral("NUMERO_DOC")}) {
-        const QString on = QStringLiteral("/*%1(I)*/").arg(section);
-        const QString end = QStringLiteral("/*%1(F)*/").arg(section);
-        const int from = text.indexOf(on);
-        const int to = text.indexOf(end) + end.size();
-        QString block = text.mid(from, to - from);
-        block.replace(QLatin1String(":"), QLatin1String("::"));
-        block.replace(on, QStringLiteral("/*%1(R)").arg(section)).replace(end, QStringLiteral("%1(R)*/").arg(section));
-        text.replace(from, to - from, block);
-    }
-    return text;
-}
-
-struct Timing {
-    std::vector<double> ms;
-    double best() const { return *std::min_element(ms.begin(), ms.end()); }
-    double median() const {
-        auto sorted = ms;
-        std::sort(sorted.begin(), sorted.end());
-        return sorted[sorted.size() / 2];
-    }
-};
-
-Rows runLayer(const QString& text, const QDate& inicio, const QDate& fim, const QDate& base) {
-    db::Query query;
-    query.setDatabaseName(QStringLiteral("Data_Base"));
-    query.sql().setText(text);
-    query.paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(1);
-    query.paramByName(QStringLiteral("DATA_BASE")).setAsDate(base);
-    query.paramByName(QStringLiteral("FILTRA_PRODUTOS")).setAsFloat(0);
-    query.paramByName(QStringLiteral("FILTRA_SIF")).setAsFloat(0);
-    query.paramByName(QStringLiteral("data_inicial")).setAsDate(inicio);
-    query.paramByName(QStringLiteral("data_final")).setAsDate(fim);
-    query.open();
-    const db::Field item = query.fieldByName(QStringLiteral("ID_RECEPCAO_ITEM_RASTREADO"));
-    const db::Field producao = query.fieldByName(QStringLiteral("DATA_PRODUCAO"));
-    const db::Field recebido = query.fieldByName(QStringLiteral("RECEBIDO"));
-    const db::Field expedido = query.fieldByName(QStringLiteral("EXPEDIDO"));
-    const db::Field produzido = query.fieldByName(QStringLiteral("PRODUZIDO"));
-    Rows rows;
-    for (; !query.eof(); query.next()) {
-        // Every column is read, as the report does.
-        for (int i = 0; i < query.fieldCount(); ++i)
-            query.field(i).value();
-        rows[{item.asInteger(), producao.asDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}] = {
-            recebido.asFloat(), expedido.asFloat(), produzido.asFloat()};
-    }
-    return rows;
-}
 
 Rows runSqlite(sqlite3* handle, const QDate& inicio, const QDate& fim, const QDate& base) {
     sqlite3_stmt* statement = baseline::prepareBalance(handle, 1, inicio, fim, base);
@@ -140,18 +85,6 @@ void printLayerPlan(const QString& path, const QString& ownerPassword, const QSt
     printPlan(session->handle(), translation->steps.value(0), "plan of the layer's translation");
 }
 
-bool sameRows(const Rows& a, const Rows& b) {
-    if (a.size() != b.size())
-        return false;
-    for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j) {
-        if (i->first != j->first || std::abs(i->second.recebido - j->second.recebido) > 1e-6 ||
-            std::abs(i->second.expedido - j->second.expedido) > 1e-6 ||
-            std::abs(i->second.produzido - j->second.produzido) > 1e-6)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -186,7 +119,7 @@ int main(int argc, char* argv[]) {
 
         sqlite3* handle = baseline::openBalanceDatabase(path);
 
-        const QString text = readBalanceQuery();
+        const QString text = readBalanceQuery(QStringLiteral(BALANCE_QUERY_SQL));
         const QDate fim = QDate::currentDate();
         const QDate inicio = fim.addDays(-days);
         Rows layerRows, handRows;
@@ -194,7 +127,7 @@ int main(int argc, char* argv[]) {
             Timing layer, hand;
             for (int run = 0; run < runs; ++run) {
                 timer.restart();
-                layerRows = runLayer(text, inicio, fim, fim);
+                layerRows = runLayer(QStringLiteral("Data_Base"), text, inicio, fim, fim);
                 layer.ms.push_back(double(timer.nsecsElapsed()) / 1e6);
                 timer.restart();
                 handRows = runSqlite(handle, inicio, fim, fim);

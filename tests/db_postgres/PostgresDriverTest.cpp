@@ -293,6 +293,9 @@ TEST_F(PostgresDriverTest, TheModulesRoleNeedsItsPasswordAndOutlivesARollback) {
     expectError([&] { single(*app, count); }, denied);
     run(*app, QStringLiteral("SET ROLE R207_TEST_ROLE IDENTIFIED BY \"R0le\""));
     EXPECT_EQ(single(*app, count).toLongLong(), 2);
+    // The session's own copy of a staging table stays writable under the role.
+    run(*app, QStringLiteral("insert into orvex.clausula_in (chave, numero) values (7, 1)"));
+    EXPECT_EQ(single(*app, QStringLiteral("select count(*) from orvex.clausula_in where chave = 7")).toLongLong(), 1);
     run(*app, QStringLiteral("rollback"));
     EXPECT_EQ(single(*app, count).toLongLong(), 2);
     EXPECT_EQ(single(*app, QStringLiteral("select user from dual")).toString(), QStringLiteral("R207_TEST_APP"));

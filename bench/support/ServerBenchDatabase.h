@@ -1,0 +1,30 @@
+#pragma once
+// The same demo data on a PostgreSQL server and in an embedded database file, made once and reused
+// by later runs: the server database is named after the scale and the seed and carries its creation
+// day in its comment once it is complete; the file has a marker file beside it holding that day.
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace bench {
+
+struct DemoPair {
+    // Connection string of the server database without user or password file: the host program
+    // takes the user and the password from its own settings.
+    QString server;
+    // The same database as the superuser, for baselines that read it directly.
+    QString serverAsSuperuser;
+    QString file;
+    QString ownerPassword;
+    QString rolePassword;
+    // The day the demo data was made; its receivings lie in the 90 days before it.
+    QDate madeOn;
+};
+
+// From the program's arguments: the server as a superuser's key=value connection string (--pg, else
+// R207_BENCH_PG; an error when neither is given), the folder of the file (--folder, default the
+// temporary folder), --scale BOXES (default 1,000,000) and --seed S (default 1).
+DemoPair demoPair(const QStringList& arguments);
+
+} // namespace bench
