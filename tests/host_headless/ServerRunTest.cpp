@@ -215,3 +215,38 @@ TEST_F(ServerRun, AWrongPasswordEndsWithTheLogonMessageAndNoFile) {
     EXPECT_FALSE(run.errors.contains(password));
     EXPECT_FALSE(QFile::exists(file(QStringLiteral("x.pdf"))));
 }
+
+// The workstation's connection is ended by the server while the report waits for its rows: the
+// module's message on stderr, a non-zero exit, no file; the next report on a new connection works.
+TEST_F(ServerRun, AConnectionEndedMidReportLeavesNoFileAndTheNextReportWorks) {
+    hostdb::server::ServerConnection admin(server, {database, {}, {}});
+    // Activity is read outside the locking transaction, which would keep seeing its first snapshot.
+    hostdb::server::ServerConnection watcher(server, {database, {}, {}});
+    // Another session's exclusive lock holds the report inside its balance query.
+    admin.execute(QStringLiteral("BEGIN"));
+    admin.execute(QStringLiteral("LOCK TABLE orvex_pcp.lote_entrada IN ACCESS EXCLUSIVE MODE"));
+    const QString target = file(QStringLiteral("cut.pdf"));
+    auto host = startHost(workstationName(), {QStringLiteral("--pdf"), target});
+    const QString waiting = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = $1 AND "
+                                           "usename = 'supervisor' AND wait_event_type = 'Lock'");
+    bool blocked = false;
+    for (int attempt = 0; attempt < 300 && !blocked; ++attempt) {
+        blocked = watcher.value(waiting, {database}) != QLatin1String("0");
+        if (!blocked)
+            host->waitForFinished(100);
+    }
+    ASSERT_TRUE(blocked) << "the report never reached the locked table";
+    watcher.execute(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = $1 AND "
+                                 "usename = 'supervisor'"),
+                  {database});
+    admin.execute(QStringLiteral("ROLLBACK"));
+    const HostRun cut = finish(*host);
+    EXPECT_NE(cut.exitCode, 0);
+    EXPECT_TRUE(cut.errors.contains(QLatin1String("ORA-03113")) || cut.errors.contains(QLatin1String("ORA-03114")))
+        << cut.errors.toStdString();
+    EXPECT_FALSE(QFile::exists(target));
+
+    const HostRun next = runHost(workstationName(), {QStringLiteral("--pdf"), target});
+    EXPECT_EQ(next.exitCode, 0) << next.errors.toStdString();
+    EXPECT_FALSE(pdfText(target).isEmpty());
+}
