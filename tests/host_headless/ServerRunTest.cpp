@@ -208,8 +208,8 @@ TEST_F(ServerRun, WorkstationsReportingAtOnceEachGetTheirOwnRows) {
 
 // A wrong password is refused with a clear message, a non-zero exit and no file.
 TEST_F(ServerRun, AWrongPasswordEndsWithTheLogonMessageAndNoFile) {
-    const HostRun run = runHost(workstationName(), {QStringLiteral("--pdf"), file(QStringLiteral("x.pdf"))},
-                                QStringLiteral("Pwrong"));
+    const HostRun run =
+        runHost(workstationName(), {QStringLiteral("--pdf"), file(QStringLiteral("x.pdf"))}, QStringLiteral("Pwrong"));
     EXPECT_NE(run.exitCode, 0);
     EXPECT_TRUE(run.errors.contains(QLatin1String("ORA-01017"))) << run.errors.toStdString();
     EXPECT_FALSE(run.errors.contains(password));
@@ -237,8 +237,8 @@ TEST_F(ServerRun, AConnectionEndedMidReportLeavesNoFileAndTheNextReportWorks) {
     }
     ASSERT_TRUE(blocked) << "the report never reached the locked table";
     watcher.execute(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = $1 AND "
-                                 "usename = 'supervisor'"),
-                  {database});
+                                   "usename = 'supervisor'"),
+                    {database});
     admin.execute(QStringLiteral("ROLLBACK"));
     const HostRun cut = finish(*host);
     EXPECT_NE(cut.exitCode, 0);

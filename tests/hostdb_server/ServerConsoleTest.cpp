@@ -17,9 +17,9 @@ ConsoleRun runConsole(const QString& database, const QString& password, const QS
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("ORVEXDB_PASSWORD"), password);
     console.setProcessEnvironment(environment);
-    console.start(QStringLiteral(ORVEXDB_PROGRAM), {QStringLiteral("sql"), database, QStringLiteral("--user"),
-                                                    QStringLiteral("ORVEX"), QStringLiteral("--bind"),
-                                                    QStringLiteral("e=int:2")});
+    console.start(QStringLiteral(ORVEXDB_PROGRAM),
+                  {QStringLiteral("sql"), database, QStringLiteral("--user"), QStringLiteral("ORVEX"),
+                   QStringLiteral("--bind"), QStringLiteral("e=int:2")});
     console.write(statements.toUtf8());
     console.closeWriteChannel();
     if (!console.waitForFinished(60000))

@@ -105,8 +105,8 @@ void PostgresConnection::setUpSession() {
         const QString schema = QString::fromUtf8(PQgetvalue(tables.get(), row, 0));
         const QString table = QString::fromUtf8(PQgetvalue(tables.get(), row, 1));
         const QByteArray copy = "pg_temp." + identifier(oracle::sessionTableName(schema, table));
-        run("CREATE TEMP TABLE " + copy + " (LIKE " + identifier(schema.toLower()) + '.' +
-            identifier(table.toLower()) + " INCLUDING DEFAULTS INCLUDING INDEXES)");
+        run("CREATE TEMP TABLE " + copy + " (LIKE " + identifier(schema.toLower()) + '.' + identifier(table.toLower()) +
+            " INCLUDING DEFAULTS INCLUDING INDEXES)");
         // The copy belongs to the login user, but the module writes it after SET ROLE to a role the
         // user does not inherit from; no other session can reach a session's temporary table anyway.
         run("GRANT SELECT, INSERT, UPDATE, DELETE ON " + copy + " TO PUBLIC");
