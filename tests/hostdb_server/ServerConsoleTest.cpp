@@ -69,3 +69,17 @@ TEST_F(ServerDatabaseTest, ConsoleRefusesAWrongPasswordOnTheServer) {
     EXPECT_TRUE(run.errors.contains(QLatin1String("ORA-01017"))) << run.errors.toStdString();
     EXPECT_FALSE(run.errors.contains(wrong) || run.errors.contains(password_));
 }
+
+// A row another workstation holds is refused at once with the lock error the module words for the
+// user, not waited for.
+TEST_F(ServerDatabaseTest, ConsoleGetsTheLockErrorForARowAnotherSessionHolds) {
+    auto other = connect();
+    other->execute(QStringLiteral("BEGIN"));
+    other->execute(QStringLiteral("SELECT 1 FROM orvex_pcp.lote_entrada WHERE codigo_empresa = 2 FOR UPDATE"));
+    const ConsoleRun run = runConsole(serverName_ + QStringLiteral(" dbname=") + database_, password_,
+                                      QStringLiteral("SELECT id_lote_entrada FROM orvex_pcp.lote_entrada"
+                                                     " WHERE codigo_empresa = :e FOR UPDATE NOWAIT\n"));
+    other->execute(QStringLiteral("ROLLBACK"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.errors.startsWith(QLatin1String("ORA-00054"))) << run.errors.toStdString();
+}
