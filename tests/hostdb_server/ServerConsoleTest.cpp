@@ -46,6 +46,19 @@ TEST_F(ServerDatabaseTest, ConsoleAnswersOnTheServerAsOnTheFile) {
          0, "Registro bloqueado por outro usu\u00e1rio"},
         {"SELECT nvl(max(numero_caixa), 0) FROM orvex_pcp.lote_entrada WHERE codigo_empresa = :e\n", 0, "NVL"},
         {"SELECT 1 FROM orvex.nao_existe\n", 1, "ORA-00942"},
+        // The product lookup's statement as its dialog wraps it: a derived table without an alias,
+        // a quoted accented name, Upper and LIKE on a number column, a sort on another column.
+        {"SELECT * FROM (\n"
+         "SELECT P.CODIGO_PRODUTO \"C\u00f3digo\",        P.DESCRICAO \"Descri\u00e7\u00e3o\"              FROM "
+         "ORVEX_VEN.PRODUTO P                 ORDER BY P.CODIGO_PRODUTO                \n"
+         ")\n/* Clausula WHERE */\nWHERE Upper(\"C\u00f3digo\") LIKE '%1%' \n"
+         "/* Clausula ORDER BY */\nORDER BY \"Descri\u00e7\u00e3o\"\n/\n"
+         "SELECT * FROM (\n"
+         "SELECT P.CODIGO_PRODUTO \"C\u00f3digo\",        P.DESCRICAO \"Descri\u00e7\u00e3o\"              FROM "
+         "ORVEX_VEN.PRODUTO P                 ORDER BY P.CODIGO_PRODUTO                \n"
+         ")\n/* Clausula WHERE */\nWHERE Lower(\"Descri\u00e7\u00e3o\") LIKE 'c%' \n"
+         "/* Clausula ORDER BY */\nORDER BY \"C\u00f3digo\"\n/\n",
+         0, "C\u00f3digo,Descri\u00e7\u00e3o\n1"},
     };
     for (const Case& c : cases) {
         const QString statements = QString::fromUtf8(c.statements);
