@@ -19,7 +19,8 @@ ConsoleRun runConsole(const QString& database, const QString& password, const QS
     console.setProcessEnvironment(environment);
     console.start(QStringLiteral(ORVEXDB_PROGRAM),
                   {QStringLiteral("sql"), database, QStringLiteral("--user"), QStringLiteral("ORVEX"),
-                   QStringLiteral("--bind"), QStringLiteral("e=int:2")});
+                   QStringLiteral("--bind"), QStringLiteral("e=int:2"), QStringLiteral("--bind"),
+                   QStringLiteral("1=ORA-00054: resource busy")});
     console.write(statements.toUtf8());
     console.closeWriteChannel();
     if (!console.waitForFinished(60000))
@@ -42,7 +43,7 @@ TEST_F(ServerDatabaseTest, ConsoleAnswersOnTheServerAsOnTheFile) {
     const std::vector<Case> cases = {
         {"SELECT codigo_empresa, count(*) caixas FROM orvex_pcp.lote_entrada\n"
          " WHERE codigo_empresa <= :e GROUP BY codigo_empresa ORDER BY 1\n/\n"
-         "SELECT orvex.pkg_erro.mensagem_erro('ORA-00054: busy') m FROM dual\n/\n",
+         "select orvex.pkg_erro.mensagem_erro(:1) mensagem from dual\n/\n",
          0, "Registro bloqueado por outro usu\u00e1rio"},
         {"SELECT nvl(max(numero_caixa), 0) FROM orvex_pcp.lote_entrada WHERE codigo_empresa = :e\n", 0, "NVL"},
         {"SELECT 1 FROM orvex.nao_existe\n", 1, "ORA-00942"},
