@@ -3,6 +3,7 @@
 
 #include "cli/CommandLine.h"
 #include "db/embedded/EmbeddedDriver.h"
+#include "db/postgres/PostgresDriver.h"
 
 #include <QTextStream>
 
@@ -16,7 +17,10 @@ int sqlCommand(const QStringList& arguments) {
     parser.setApplicationDescription(
         QStringLiteral("Runs the statements read from standard input (a line holding only / ends a block) and "
                        "prints each result as CSV. The password comes from ORVEXDB_PASSWORD."));
-    parser.addPositionalArgument(QStringLiteral("DB"), QStringLiteral("the database file"), QStringLiteral("sql DB"));
+    parser.addPositionalArgument(QStringLiteral("DB"),
+                                 QStringLiteral("the database file, or a server database as a postgresql:// URI or "
+                                                "key=value connection string"),
+                                 QStringLiteral("sql DB"));
     const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("the user to log in as"),
                                   QStringLiteral("NAME"));
     const QCommandLineOption bind(
@@ -27,7 +31,7 @@ int sqlCommand(const QStringList& arguments) {
     if (const auto status = cli::parse(parser, program, arguments))
         return *status;
     if (parser.positionalArguments().size() != 1)
-        return cli::usageError(parser, program, QStringLiteral("give one database file"));
+        return cli::usageError(parser, program, QStringLiteral("give one database"));
 
     SqlConsoleOptions options;
     options.databasePath = parser.positionalArguments().constFirst();
@@ -41,6 +45,7 @@ int sqlCommand(const QStringList& arguments) {
     // Passwords never go on the command line, where any user of the machine can read them.
     options.password = qEnvironmentVariable("ORVEXDB_PASSWORD");
     db::embedded::installDriver();
+    db::postgres::installDriver();
     QTextStream errors(stderr);
     QTextStream output(stdout);
     QTextStream input(stdin);

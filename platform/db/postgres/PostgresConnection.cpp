@@ -104,12 +104,12 @@ void PostgresConnection::setUpSession() {
     for (int row = 0; row < PQntuples(tables.get()); ++row) {
         const QString schema = QString::fromUtf8(PQgetvalue(tables.get(), row, 0));
         const QString table = QString::fromUtf8(PQgetvalue(tables.get(), row, 1));
-        const QByteArray copy = identifier(oracle::sessionTableName(schema, table));
-        run("CREATE TEMP TABLE " + copy + " (LIKE " + identifier(schema.toLower()) + '.' +
-            identifier(table.toLower()) + " INCLUDING DEFAULTS)");
-        // The copy belongs to the login user, whose privileges the module's role does not inherit;
-        // no other session can reach it, so anyone may write it.
-        run("GRANT SELECT, INSERT, UPDATE, DELETE ON pg_temp." + copy + " TO PUBLIC");
+        const QByteArray copy = "pg_temp." + identifier(oracle::sessionTableName(schema, table));
+        run("CREATE TEMP TABLE " + copy + " (LIKE " + identifier(schema.toLower()) + '.' + identifier(table.toLower()) +
+            " INCLUDING DEFAULTS INCLUDING INDEXES)");
+        // The copy belongs to the login user, but the module writes it after SET ROLE to a role the
+        // user does not inherit from; no other session can reach a session's temporary table anyway.
+        run("GRANT SELECT, INSERT, UPDATE, DELETE ON " + copy + " TO PUBLIC");
         m_sessionTables.insert(schema.toUpper() + QLatin1Char('.') + table.toUpper());
     }
 }

@@ -2,6 +2,8 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
+
 #include <vector>
 
 namespace db::postgres {
@@ -14,6 +16,13 @@ using Kind = oracle::Translation::Kind;
 // trips cost little next to the rows.
 constexpr int kFirstBatch = 100;
 constexpr int kBatch = 2000;
+
+// The server folds an unquoted name's A to Z to lower case, so a name holding one of them was
+// written quoted, possibly at an inner level that "SELECT *" passes through, and keeps its case.
+bool writtenQuoted(const QString& name) {
+    return std::any_of(name.cbegin(), name.cend(),
+                       [](QChar c) { return c >= QLatin1Char('A') && c <= QLatin1Char('Z'); });
+}
 
 // The parameters ($n) a statement of a block uses: the server cannot tell the type of an untyped
 // parameter that the statement never names.
@@ -222,7 +231,8 @@ void PostgresStatement::describeColumns() {
     m_serverTypes.resize(count);
     for (int i = 0; i < count; ++i) {
         const QString name = QString::fromUtf8(PQfname(r, i));
-        m_columns[i].name = m_translation->result.exactNames.contains(name) ? name : name.toUpper();
+        m_columns[i].name =
+            m_translation->result.exactNames.contains(name) || writtenQuoted(name) ? name : name.toUpper();
         m_serverTypes[i] = PQftype(r, i);
         m_columns[i].type = fieldType(m_serverTypes[i], PQfmod(r, i));
     }

@@ -1,0 +1,252 @@
+// The host program without a display on a plant database on a PostgreSQL server (R207_TEST_PG):
+// the same R207 report, PDF and xlsx, as on a database file made with the same demo options, also
+// with several workstations reporting at once. Skipped without a server.
+
+#include "hostdb/HostDatabase.h"
+#include "hostdb/postgres/ServerConnection.h"
+#include "hostdb/postgres/ServerHostDatabase.h"
+
+#include "../export/XlsxReader.h"
+
+#include "db/embedded/DatabaseAdmin.h"
+#include "db/embedded/EmbeddedDriver.h"
+
+#include <poppler-document.h>
+#include <poppler-page.h>
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+struct HostRun {
+    int exitCode = -1;
+    QString out;
+    QString errors;
+};
+
+class ServerRun : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        server = qEnvironmentVariable("R207_TEST_PG");
+        if (server.isEmpty())
+            return;
+        folder = new QTemporaryDir;
+        password = QStringLiteral("P") + QUuid::createUuid().toString(QUuid::Id128);
+        rolePassword = QStringLiteral("P") + QUuid::createUuid().toString(QUuid::Id128);
+        database = QStringLiteral("r207_host_%1_%2")
+                       .arg(QCoreApplication::applicationPid())
+                       .arg(QRandomGenerator::global()->generate());
+        hostdb::DemoOptions demo;
+        demo.boxCount = 3000;
+        demo.seed = 11;
+        db::embedded::installDriver();
+        hostdb::createHostDatabase({filePath(), password, rolePassword, demo});
+        hostdb::server::createServerHostDatabase({serverDatabase(), password, rolePassword, demo});
+    }
+    static void TearDownTestSuite() {
+        if (server.isEmpty())
+            return;
+        hostdb::server::ServerConnection admin(server);
+        admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(admin.identifier(database)));
+        delete folder;
+    }
+    void SetUp() override {
+        if (server.isEmpty())
+            GTEST_SKIP() << "R207_TEST_PG names no PostgreSQL server";
+    }
+
+    static QString filePath() { return folder->filePath(QStringLiteral("plant.orvexdb")); }
+    // The workstations' name of the plant database: no superuser, no password.
+    static QString serverDatabase() { return server + QStringLiteral(" dbname=") + database; }
+    static QString workstationName() {
+        return QStringLiteral("host=%1 port=%2 dbname=%3")
+            .arg(keyword(QStringLiteral("host")), keyword(QStringLiteral("port")), database);
+    }
+    static QString keyword(const QString& name) {
+        for (const QString& pair : server.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            if (pair.startsWith(name + QLatin1Char('=')))
+                return pair.mid(name.size() + 1);
+        return {};
+    }
+    QString file(const QString& name) const { return work.filePath(name); }
+
+    std::unique_ptr<QProcess> startHost(const QString& db, const QStringList& arguments,
+                                        const QString& passwordGiven = password) const {
+        auto host = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "PGPASSFILE", "PGPASSWORD"})
+            environment.remove(QString::fromLatin1(name));
+        environment.insert(QStringLiteral("R207_MODULE_CONFIG"), file(QStringLiteral("absent.conf")));
+        environment.insert(QStringLiteral("R207_PASSWORD"), passwordGiven);
+        environment.insert(QStringLiteral("R207_ROLE_PASSWORD"), rolePassword);
+        environment.insert(QStringLiteral("TMPDIR"), work.path());
+        host->setProcessEnvironment(environment);
+        host->setWorkingDirectory(work.path());
+        host->start(QStringLiteral(R207_HOST_PROGRAM),
+                    QStringList{QStringLiteral("--db"), db, QStringLiteral("--user"), hostdb::kUsuarioSupervisor} +
+                        arguments);
+        return host;
+    }
+    static HostRun finish(QProcess& host) {
+        if (!host.waitForFinished(120000)) {
+            ADD_FAILURE() << "the host is still running";
+            host.kill();
+            host.waitForFinished();
+        }
+        return {host.exitCode(), QString::fromLocal8Bit(host.readAllStandardOutput()),
+                QString::fromLocal8Bit(host.readAllStandardError())};
+    }
+    HostRun runHost(const QString& db, const QStringList& arguments, const QString& passwordGiven = password) const {
+        return finish(*startHost(db, arguments, passwordGiven));
+    }
+
+    // Products of company 1 received in the form's default period, up to count.
+    static QStringList productsWithData(int count) {
+        db::embedded::DatabaseAdmin admin(filePath(), hostdb::kOwner, password);
+        auto query = admin.prepare(QStringLiteral(
+            "select distinct pr.codigo_produto from orvex_ven.recepcao_produto r, orvex_ven.item_recepcao_produto irp,"
+            " orvex_ven.produto pr where irp.id_recepcao_produto = r.id_recepcao_produto"
+            " and pr.sequencial_produto = irp.sequencial_produto and r.codigo_empresa = 1"
+            " and r.utiliza_rastreabilidade_abate = 1 and r.data_recepcao between :inicio and :fim"
+            " order by 1"));
+        query->bind(0, QDate::currentDate().addDays(-30).startOfDay());
+        query->bind(1, QDate::currentDate().addDays(-1).startOfDay());
+        query->execute();
+        QStringList products;
+        while (products.size() < count && query->next())
+            products << QString::number(query->value(0).toLongLong());
+        return products;
+    }
+
+    static inline QString server;
+    static inline QString database;
+    static inline QTemporaryDir* folder = nullptr;
+    static inline QString password;
+    static inline QString rolePassword;
+    QTemporaryDir work;
+};
+
+QString pdfText(const QString& path) {
+    std::unique_ptr<poppler::document> pdf(poppler::document::load_from_file(path.toStdString()));
+    if (!pdf)
+        return {};
+    QString text;
+    for (int page = 0; page < pdf->pages(); ++page) {
+        std::unique_ptr<poppler::page> p(pdf->create_page(page));
+        const auto bytes = p->text().to_utf8();
+        text += QString::fromUtf8(bytes.data(), int(bytes.size())) + QLatin1Char('\f');
+    }
+    return text;
+}
+
+// Every cell as "A1=text" or "A1=#value", sheet by sheet.
+QStringList xlsxCells(const QString& path) {
+    QStringList cells;
+    for (const xlsx::Sheet& sheet : xlsx::read(path).sheets)
+        for (auto cell = sheet.cells.cbegin(); cell != sheet.cells.cend(); ++cell)
+            cells << sheet.name + QLatin1Char('!') + cell.key() + QLatin1Char('=') +
+                         (cell->number ? QLatin1Char('#') + QString::number(cell->value, 'g', 15) : cell->text);
+    return cells;
+}
+
+} // namespace
+
+// The workstation's report from the server is the file's report: the PDF's text and every xlsx cell.
+TEST_F(ServerRun, PdfAndXlsxEqualTheFileDatabasesOfTheSameDemo) {
+    struct Format {
+        const char* option;
+        const char* suffix;
+        QString (*contents)(const QString& path);
+    };
+    const std::vector<Format> formats = {
+        {"--pdf", ".pdf", pdfText},
+        {"--xlsx", ".xlsx", [](const QString& path) { return xlsxCells(path).join(QLatin1Char('\n')); }},
+    };
+    for (const Format& format : formats) {
+        const QString onServerFile = file(QStringLiteral("server") + QLatin1String(format.suffix));
+        const QString onFileFile = file(QStringLiteral("file") + QLatin1String(format.suffix));
+        const HostRun onServer = runHost(workstationName(), {QLatin1String(format.option), onServerFile});
+        const HostRun onFile = runHost(filePath(), {QLatin1String(format.option), onFileFile});
+        ASSERT_EQ(onServer.exitCode, 0) << onServer.errors.toStdString();
+        ASSERT_EQ(onFile.exitCode, 0) << onFile.errors.toStdString();
+        const QString fromServer = format.contents(onServerFile);
+        EXPECT_FALSE(fromServer.isEmpty()) << format.option;
+        EXPECT_EQ(fromServer, format.contents(onFileFile)) << format.option;
+    }
+}
+
+// Four workstations stage their own product and report at once on the one server database: each
+// report holds exactly the rows the file's report of that product holds.
+TEST_F(ServerRun, WorkstationsReportingAtOnceEachGetTheirOwnRows) {
+    const QStringList products = productsWithData(4);
+    ASSERT_EQ(products.size(), 4) << "the demo data has too few products received in the period";
+    std::vector<std::unique_ptr<QProcess>> hosts;
+    for (int i = 0; i < products.size(); ++i)
+        hosts.push_back(startHost(workstationName(), {QStringLiteral("--pdf"), file(QStringLiteral("s%1.pdf").arg(i)),
+                                                      QStringLiteral("--product"), products.at(i)}));
+    for (int i = 0; i < products.size(); ++i) {
+        const HostRun run = finish(*hosts.at(i));
+        ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        EXPECT_FALSE(run.out.contains(QLatin1String(": 0 rows"))) << run.out.toStdString();
+        const HostRun alone = runHost(filePath(), {QStringLiteral("--pdf"), file(QStringLiteral("f%1.pdf").arg(i)),
+                                                   QStringLiteral("--product"), products.at(i)});
+        ASSERT_EQ(alone.exitCode, 0) << alone.errors.toStdString();
+        EXPECT_EQ(pdfText(file(QStringLiteral("s%1.pdf").arg(i))), pdfText(file(QStringLiteral("f%1.pdf").arg(i))))
+            << "product " << products.at(i).toStdString();
+    }
+}
+
+// A wrong password is refused with a clear message, a non-zero exit and no file.
+TEST_F(ServerRun, AWrongPasswordEndsWithTheLogonMessageAndNoFile) {
+    const HostRun run =
+        runHost(workstationName(), {QStringLiteral("--pdf"), file(QStringLiteral("x.pdf"))}, QStringLiteral("Pwrong"));
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_TRUE(run.errors.contains(QLatin1String("ORA-01017"))) << run.errors.toStdString();
+    EXPECT_FALSE(run.errors.contains(password));
+    EXPECT_FALSE(QFile::exists(file(QStringLiteral("x.pdf"))));
+}
+
+// The workstation's connection is ended by the server while the report waits for its rows: the
+// module's message on stderr, a non-zero exit, no file; the next report on a new connection works.
+TEST_F(ServerRun, AConnectionEndedMidReportLeavesNoFileAndTheNextReportWorks) {
+    hostdb::server::ServerConnection admin(server, {database, {}, {}});
+    // Activity is read outside the locking transaction, which would keep seeing its first snapshot.
+    hostdb::server::ServerConnection watcher(server, {database, {}, {}});
+    // Another session's exclusive lock holds the report inside its balance query.
+    admin.execute(QStringLiteral("BEGIN"));
+    admin.execute(QStringLiteral("LOCK TABLE orvex_pcp.lote_entrada IN ACCESS EXCLUSIVE MODE"));
+    const QString target = file(QStringLiteral("cut.pdf"));
+    auto host = startHost(workstationName(), {QStringLiteral("--pdf"), target});
+    const QString waiting = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = $1 AND "
+                                           "usename = 'supervisor' AND wait_event_type = 'Lock'");
+    bool blocked = false;
+    for (int attempt = 0; attempt < 300 && !blocked; ++attempt) {
+        blocked = watcher.value(waiting, {database}) != QLatin1String("0");
+        if (!blocked)
+            host->waitForFinished(100);
+    }
+    ASSERT_TRUE(blocked) << "the report never reached the locked table";
+    watcher.execute(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = $1 AND "
+                                   "usename = 'supervisor'"),
+                    {database});
+    admin.execute(QStringLiteral("ROLLBACK"));
+    const HostRun cut = finish(*host);
+    EXPECT_NE(cut.exitCode, 0);
+    EXPECT_TRUE(cut.errors.contains(QLatin1String("ORA-03113")) || cut.errors.contains(QLatin1String("ORA-03114")))
+        << cut.errors.toStdString();
+    EXPECT_FALSE(QFile::exists(target));
+
+    const HostRun next = runHost(workstationName(), {QStringLiteral("--pdf"), target});
+    EXPECT_EQ(next.exitCode, 0) << next.errors.toStdString();
+    EXPECT_FALSE(pdfText(target).isEmpty());
+}
