@@ -6,6 +6,7 @@
 #include "hostdb/postgres/ServerHostDatabase.h"
 
 #include "db/embedded/EmbeddedDriver.h"
+#include "db/postgres/PostgresDriver.h"
 
 #include <QElapsedTimer>
 #include <QTextStream>
@@ -73,7 +74,7 @@ int createCommand(const QStringList& arguments) {
     if (withDemo)
         settings.demo = demo;
 
-    const bool onServer = hostdb::server::isServerName(settings.path);
+    const bool onServer = db::postgres::isServiceName(settings.path);
     QElapsedTimer timer;
     timer.start();
     try {

@@ -4,6 +4,7 @@
 #include "hostdb/postgres/ServerHostDatabase.h"
 
 #include "db/DatabaseError.h"
+#include "db/postgres/PostgresDriver.h"
 
 #include <QCryptographicHash>
 #include <QProcess>
@@ -394,5 +395,5 @@ TEST(ServerName, UrisAndKeywordStringsAreServersEverythingElseAFile) {
         {"postgresql.orvexdb", false},
     };
     for (const auto& [name, server] : cases)
-        EXPECT_EQ(server::isServerName(QString::fromUtf8(name)), server) << name;
+        EXPECT_EQ(db::postgres::isServiceName(QString::fromUtf8(name)), server) << name;
 }

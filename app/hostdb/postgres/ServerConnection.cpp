@@ -3,7 +3,6 @@
 #include "db/DatabaseError.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
 
 #include <libpq-fe.h>
 
@@ -48,12 +47,6 @@ QString escaped(PGconn* connection, const QString& text, char* (*escape)(PGconn*
 }
 
 } // namespace
-
-bool isServerName(const QString& name) {
-    static const QRegularExpression keywordValue(QStringLiteral("^\\s*[A-Za-z_]+\\s*="));
-    return name.startsWith(QLatin1String("postgresql://")) || name.startsWith(QLatin1String("postgres://")) ||
-           keywordValue.match(name).hasMatch();
-}
 
 struct ServerConnection::Handle {
     PGconn* connection = nullptr;

@@ -13,10 +13,6 @@
 
 namespace hostdb::server {
 
-// A postgresql:// (or postgres://) URI or a libpq key=value string ("host=... dbname=..."), as
-// opposed to a database file, whose path may hold a "=" but does not start with a keyword and one.
-bool isServerName(const QString& name);
-
 // Settings that replace those of the connection string when not empty.
 struct ConnectionOverrides {
     QString database;
