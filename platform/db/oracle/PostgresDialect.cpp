@@ -16,10 +16,6 @@ namespace db::oracle {
 
 namespace {
 
-QString quoted(const QString& name) {
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
-}
-
 bool hasLowerCase(const QString& name) {
     return std::any_of(name.begin(), name.end(), [](QChar c) { return c.isLower(); });
 }
@@ -96,7 +92,7 @@ private:
             switch (t.kind) {
             case SqlTokenKind::QuotedIdentifier:
                 if (!hasLowerCase(t.text))
-                    pc.out = quoted(t.text.toLower());
+                    pc.out = quotedName(t.text.toLower());
                 break;
             case SqlTokenKind::Word:
                 if (m_p.isOp(k - 1, ".")) {
@@ -145,7 +141,7 @@ private:
             return k + 2;
         } else if (member && m_p.isName(k + 2) && m_catalog.isSessionTable(nameOf(m_p, k), nameOf(m_p, k + 2))) {
             m_p.blank(k, k + 2);
-            pc.out = QStringLiteral("pg_temp.") + quoted(sessionTableName(nameOf(m_p, k), nameOf(m_p, k + 2)));
+            pc.out = QStringLiteral("pg_temp.") + quotedName(sessionTableName(nameOf(m_p, k), nameOf(m_p, k + 2)));
             return k + 2;
         } else if (pc.token.isWord("MINUS")) {
             pc.out = QStringLiteral("EXCEPT");

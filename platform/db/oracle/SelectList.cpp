@@ -95,8 +95,7 @@ void nameSelectColumns(SqlPieces& p, const QVector<QueryLevel>& levels, QHash<QS
                 exact = false;
             } else {
                 name = p.compactSource(a, b);
-                p.at(b).after += QStringLiteral(" AS \"") +
-                                 QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QStringLiteral("\"");
+                p.at(b).after += QStringLiteral(" AS ") + quotedName(name);
             }
             if (exactNames && exact && q.select == outermost)
                 exactNames->insert(name);

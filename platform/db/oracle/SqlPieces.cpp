@@ -146,6 +146,10 @@ bool oneOf(const SqlPieces& p, int k, std::initializer_list<const char*> words) 
     return false;
 }
 
+QString quotedName(const QString& name) {
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
 QString nameOf(const SqlPieces& p, int k) {
     const SqlToken& t = p.token(k);
     return t.kind == SqlTokenKind::QuotedIdentifier ? t.text : t.text.toUpper();

@@ -64,6 +64,8 @@ struct QueryLevel {
 bool oneOf(const SqlPieces& pieces, int k, std::initializer_list<const char*> upperWords);
 // The name at k as the server knows it: unquoted names in capitals, quoted names as written.
 QString nameOf(const SqlPieces& pieces, int k);
+// A name written as a quoted identifier, every double quote in it doubled.
+QString quotedName(const QString& name);
 // Words that may stand before a '(' without being the name of a called function.
 bool isClauseWord(const SqlPieces& pieces, int k);
 
