@@ -10,6 +10,9 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QThread>
+
+#include <algorithm>
 
 #include <sqlite3.h>
 
@@ -24,7 +27,23 @@ bool isSchemaName(const QString& name) {
     return pattern.match(name).hasMatch();
 }
 
+// SQLite's allocation statistics take a process-wide lock on every malloc and free, which a report
+// pays for on each of the millions it makes while sorting; nothing here reads them. The setting
+// only takes before the library starts, so a process that started it already keeps its own.
+void leaveAllocationsUncounted() {
+    static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    (void)configured;
+}
+
+// A report's GROUP BY and ORDER BY sort every box of its period; helper threads sort the spilled
+// runs on the other cores. One core is left to the session's own thread, and more than two helpers
+// add memory without making the merge faster.
+int sorterHelperThreads() {
+    return std::clamp(QThread::idealThreadCount() - 1, 0, 2);
+}
+
 sqlite3* openFile(const QString& path, int flags) {
+    leaveAllocationsUncounted();
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, privateFilesVfs());
     if (rc != SQLITE_OK) {
@@ -66,6 +85,7 @@ std::unique_ptr<EmbeddedConnection> EmbeddedConnection::open(const QString& path
     c->m_path = path;
     // A session is used by one thread at a time, so SQLite's per-call locking is only overhead.
     c->m_db = openFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
+    sqlite3_limit(c->m_db, SQLITE_LIMIT_WORKER_THREADS, sorterHelperThreads());
     c->m_owner = catalog::login(c->m_db, user, password);
     c->m_user = user.toUpper();
     for (const SchemaEntry& s : catalog::schemas(c->m_db)) {
