@@ -10,7 +10,7 @@ packages=(
     libsqlite3-dev libssl-dev libxlsxwriter-dev
     postgresql-15 libpq-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    fonts-liberation poppler-utils libpoppler-cpp-dev qt6-translations-l10n
+    fonts-liberation fonts-dejavu-core poppler-utils libpoppler-cpp-dev qt6-translations-l10n
     xvfb xauth
 )
 

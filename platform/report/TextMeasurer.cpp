@@ -1,47 +1,68 @@
 #include "report/TextMeasurer.h"
 
+#include "report/AdvanceTable_p.h"
+#include "report/RecentWidths_p.h"
+
+#include <QFontMetricsF>
+
+#include <algorithm>
+
 namespace report {
 
 namespace {
 constexpr double mmPerInch = 25.4;
 constexpr double dotsPerMeter = TextMeasurer::resolutionDpi / mmPerInch * 1000.0;
 
-double toMm(double dots)
-{
+double toMm(double dots) {
     return dots * mmPerInch / TextMeasurer::resolutionDpi;
 }
 } // namespace
 
-TextMeasurer::TextMeasurer() : device_(1, 1, QImage::Format_ARGB32)
-{
+struct TextMeasurer::FontEntry {
+    FontEntry(const ReportFont& reportFont, const QPaintDevice* device)
+        : font(reportFont), metrics(font.toQFont(), device), advances(metrics) {}
+
+    ReportFont font;
+    QFontMetricsF metrics;
+    AdvanceTable advances;
+    RecentWidths shapedWidths; // texts the table leaves to the shaper
+};
+
+TextMeasurer::TextMeasurer() : device_(1, 1, QImage::Format_ARGB32) {
     device_.setDotsPerMeterX(int(dotsPerMeter + 0.5));
     device_.setDotsPerMeterY(int(dotsPerMeter + 0.5));
 }
 
 TextMeasurer::~TextMeasurer() = default;
 
-const QFontMetricsF& TextMeasurer::fontMetrics(const ReportFont& font) const
-{
-    for (const auto& entry : cache_)
-        if (entry.first == font)
-            return *entry.second;
-    cache_.emplace_back(font, std::make_unique<QFontMetricsF>(font.toQFont(), &device_));
-    return *cache_.back().second;
+TextMeasurer::FontEntry& TextMeasurer::entry(const ReportFont& font) const {
+    // A band's texts mostly share one font, so the font asked for last is tried first.
+    if (lastUsed_ && lastUsed_->font == font)
+        return *lastUsed_;
+    const auto known = std::find_if(fonts_.begin(), fonts_.end(), [&](const auto& e) { return e->font == font; });
+    if (known != fonts_.end())
+        return *(lastUsed_ = known->get());
+    fonts_.push_back(std::make_unique<FontEntry>(font, &device_));
+    return *(lastUsed_ = fonts_.back().get());
 }
 
-double TextMeasurer::width(const ReportFont& font, const QString& text) const
-{
-    return toMm(fontMetrics(font).horizontalAdvance(text));
+double TextMeasurer::width(const ReportFont& font, const QString& text) const {
+    FontEntry& fontEntry = entry(font);
+    if (const std::optional<double> summed = fontEntry.advances.width(text))
+        return toMm(*summed);
+    if (const std::optional<double> known = fontEntry.shapedWidths.find(text))
+        return *known;
+    const double measured = toMm(fontEntry.metrics.horizontalAdvance(text));
+    fontEntry.shapedWidths.insert(text, measured);
+    return measured;
 }
 
-FontMetricsMm TextMeasurer::metrics(const ReportFont& font) const
-{
-    const QFontMetricsF& metrics = fontMetrics(font);
+FontMetricsMm TextMeasurer::metrics(const ReportFont& font) const {
+    const QFontMetricsF& metrics = entry(font).metrics;
     return {toMm(metrics.ascent()), toMm(metrics.height())};
 }
 
-QStringList TextMeasurer::wrap(const ReportFont& font, const QString& text, double widthMm, bool keepEmptyLines) const
-{
+QStringList TextMeasurer::wrap(const ReportFont& font, const QString& text, double widthMm, bool keepEmptyLines) const {
     QStringList lines;
     const QString normalized = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
     const QStringList paragraphs = normalized.split(QLatin1Char('\n'));

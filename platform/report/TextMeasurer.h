@@ -4,7 +4,6 @@
 
 #include "report/ReportFont.h"
 
-#include <QFontMetricsF>
 #include <QImage>
 #include <QStringList>
 
@@ -35,10 +34,12 @@ public:
     static constexpr int resolutionDpi = 1200;
 
 private:
-    const QFontMetricsF& fontMetrics(const ReportFont& font) const;
+    struct FontEntry;
+    FontEntry& entry(const ReportFont& font) const;
 
     QImage device_;
-    mutable std::vector<std::pair<ReportFont, std::unique_ptr<QFontMetricsF>>> cache_;
+    mutable std::vector<std::unique_ptr<FontEntry>> fonts_;
+    mutable FontEntry* lastUsed_ = nullptr;
 };
 
 } // namespace report
