@@ -118,13 +118,16 @@ int main(int argc, char* argv[]) {
         database.open();
 
         sqlite3* handle = baseline::openBalanceDatabase(path);
+        // Our sessions sort with helper threads; the statement is also timed with as many.
+        const int helperThreads = db::embedded::EmbeddedConnection::sorterHelperThreads();
+        sqlite3* threadedHandle = baseline::openBalanceDatabase(path, helperThreads);
 
         const QString text = readBalanceQuery(QStringLiteral(BALANCE_QUERY_SQL));
         const QDate fim = QDate::currentDate();
         const QDate inicio = fim.addDays(-days);
         Rows layerRows, handRows;
         const auto measure = [&](const char* environment) {
-            Timing layer, hand;
+            Timing layer, hand, threaded;
             for (int run = 0; run < runs; ++run) {
                 timer.restart();
                 layerRows = runLayer(QStringLiteral("Data_Base"), text, inicio, fim, fim);
@@ -132,11 +135,17 @@ int main(int argc, char* argv[]) {
                 timer.restart();
                 handRows = runSqlite(handle, inicio, fim, fim);
                 hand.ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+                timer.restart();
+                runSqlite(threadedHandle, inicio, fim, fim);
+                threaded.ms.push_back(double(timer.nsecsElapsed()) / 1e6);
             }
             out << environment << ":\n";
             out << "  through the layer:   best " << layer.best() << " ms, median " << layer.median() << " ms\n";
             out << "  hand-written SQLite: best " << hand.best() << " ms, median " << hand.median() << " ms\n";
             out << "  ratio (best): " << layer.best() / hand.best() << "  (target <= 1.2)\n";
+            out << "  hand-written SQLite sorting with the session's " << helperThreads << " helper thread(s): best "
+                << threaded.best() << " ms, median " << threaded.median() << " ms; ratio (best) "
+                << layer.best() / threaded.best() << "\n";
         };
         out << "period " << inicio.toString(Qt::ISODate) << " .. " << fim.toString(Qt::ISODate) << ", company 1, "
             << runs << " runs each, alternating\n";
@@ -145,6 +154,7 @@ int main(int argc, char* argv[]) {
         printLayerPlan(path, ownerPassword, rolePassword, text);
         printPlan(handle, baseline::handWrittenBalanceSql, "plan of the hand-written statement");
         sqlite3_close(handle);
+        sqlite3_close(threadedHandle);
         database.close();
         if (!sameRows(layerRows, handRows)) {
             out << "the two statements disagree\n";

@@ -19,9 +19,10 @@
 #include "app/host/HostLogin.h"
 #include "app/host/LoadedModule.h"
 
-#include "hostdb/HostDatabase.h"
 #include "db/DataSource.h"
 #include "db/Query.h"
+#include "db/embedded/EmbeddedConnection.h"
+#include "hostdb/HostDatabase.h"
 #include "report/QueryPipeline.h"
 #include "report/Report.h"
 #include "report/ReportViewer.h"
@@ -198,6 +199,10 @@ int main(int argc, char* argv[]) {
         LoadedModule module(QStringLiteral(R207_MODULE_FILE));
         module.DBSync(0, login->handle(), 0);
         sqlite3* handle = baseline::openBalanceDatabase(path);
+        // Our sessions sort with helper threads; the plain statement is also timed with as many, so
+        // that the ratio against it shows what our layers cost on equal terms.
+        const int helperThreads = db::embedded::EmbeddedConnection::sorterHelperThreads();
+        sqlite3* threadedHandle = baseline::openBalanceDatabase(path, helperThreads);
 
         // Our run's stages, split where the engine starts and ends its generation.
         report::Report* printed = nullptr;
@@ -227,7 +232,7 @@ int main(int argc, char* argv[]) {
         for (const int days : periods) {
             ReportInput input;
             input.dataInicial = today.addDays(-days);
-            std::vector<double> headless, staging, generation, writing, query, drawing, total;
+            std::vector<double> headless, staging, generation, writing, query, threadedQuery, drawing, total;
             int handRows = 0;
             for (int run = 0; run < runs; ++run) {
                 sinceStart.start();
@@ -249,6 +254,9 @@ int main(int argc, char* argv[]) {
                 handRows = handWrittenRows(handle, today.addDays(-days), today, today);
                 query.push_back(seconds(timer));
                 timer.restart();
+                handWrittenRows(threadedHandle, today.addDays(-days), today, today);
+                threadedQuery.push_back(seconds(timer));
+                timer.restart();
                 baseline::writePlainPdf(texts, plain);
                 drawing.push_back(seconds(timer));
                 total.push_back(query.back() + drawing.back());
@@ -266,10 +274,15 @@ int main(int argc, char* argv[]) {
             std::printf("  baseline: hand-written SQLite %.3f s + QPdfWriter same texts %.3f s = %.3f s\n", best(query),
                         best(drawing), best(total));
             std::printf("  ratio: %.2fx (goal: at most 1.05x)\n", best(headless) / best(total));
+            const double threadedTotal = best(threadedQuery) + best(drawing);
+            std::printf("  baseline whose sorts use the session's %d helper thread(s): hand-written SQLite %.3f s, "
+                        "in all %.3f s; ratio %.2fx\n",
+                        helperThreads, best(threadedQuery), threadedTotal, best(headless) / threadedTotal);
             std::printf("  PDF sizes: ours %lld bytes, baseline %lld bytes\n", QFile(ours).size(), QFile(plain).size());
             previewFirstPage(module, input);
         }
         sqlite3_close(handle);
+        sqlite3_close(threadedHandle);
         module.LibExit();
 
         for (const int days : periods) {

@@ -45,12 +45,13 @@ SELECT i.codigo_produto, i.descricao, i.sif, i.id_recepcao_produto, i.id_recepca
           i.certificado_sanitario, i.data_producao
 )SQL";
 
-sqlite3* openBalanceDatabase(const QString& path) {
+sqlite3* openBalanceDatabase(const QString& path, int sorterHelperThreads) {
     sqlite3* handle = nullptr;
     if (sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         sqlite3_close(handle);
         throw std::runtime_error("cannot open the database file " + path.toStdString());
     }
+    sqlite3_limit(handle, SQLITE_LIMIT_WORKER_THREADS, sorterHelperThreads);
     for (const char* schema : {"orvex_fis", "orvex_ven", "orvex_pcp", "orvex_mat"}) {
         const QByteArray attach =
             QStringLiteral("ATTACH DATABASE '%1.%2' AS %2").arg(path, QLatin1String(schema)).toUtf8();

@@ -13,8 +13,9 @@ namespace baseline {
 // stores them). Columns in the report's order.
 extern const char* const handWrittenBalanceSql;
 
-// The database file opened read-only with its schemas attached; throws on failure.
-sqlite3* openBalanceDatabase(const QString& path);
+// The database file opened read-only with its schemas attached; throws on failure. Sorts may use
+// the given number of helper threads (SQLite's default is none).
+sqlite3* openBalanceDatabase(const QString& path, int sorterHelperThreads = 0);
 
 // The statement prepared and bound for the company and days; throws on failure.
 sqlite3_stmt* prepareBalance(sqlite3* handle, int company, const QDate& first, const QDate& last, const QDate& base);

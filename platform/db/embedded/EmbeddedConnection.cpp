@@ -35,13 +35,6 @@ void leaveAllocationsUncounted() {
     (void)configured;
 }
 
-// A report's GROUP BY and ORDER BY sort every box of its period; helper threads sort the spilled
-// runs on the other cores. One core is left to the session's own thread, and more than two helpers
-// add memory without making the merge faster.
-int sorterHelperThreads() {
-    return std::clamp(QThread::idealThreadCount() - 1, 0, 2);
-}
-
 sqlite3* openFile(const QString& path, int flags) {
     leaveAllocationsUncounted();
     sqlite3* db = nullptr;
@@ -58,6 +51,13 @@ sqlite3* openFile(const QString& path, int flags) {
 }
 
 } // namespace
+
+// A report's GROUP BY and ORDER BY sort every box of its period; helper threads sort the spilled
+// runs on the other cores. One core is left to the session's own thread, and more than two helpers
+// add memory without making the merge faster.
+int EmbeddedConnection::sorterHelperThreads() {
+    return std::clamp(QThread::idealThreadCount() - 1, 0, 2);
+}
 
 void StatementFinalizer::operator()(sqlite3_stmt* s) const {
     sqlite3_finalize(s);

@@ -42,6 +42,8 @@ public:
     static std::unique_ptr<EmbeddedConnection> open(const QString& path, const QString& user, const QString& password);
     // Creates the file with its catalog; fails when it exists.
     static void createFile(const QString& path, const QString& owner, const QString& ownerPassword);
+    // How many helper threads a session's sorts may use beside its own.
+    static int sorterHelperThreads();
     ~EmbeddedConnection() override;
 
     std::unique_ptr<DriverStatement> prepare(const QString& sql) override;
