@@ -4,6 +4,8 @@
 
 #include "report/DataPipeline.h"
 
+#include "db/Field.h"
+
 #include <QPointer>
 
 namespace db {
@@ -26,11 +28,15 @@ public:
     bool eof() const override;
     QVariant value(const QString& field) const override;
     QString displayText(const QString& field) const override;
+    void read(const QStringList& names, std::vector<QVariant>& values, std::vector<QString>& texts) const override;
 
 private:
     db::Query& query() const;
 
     QPointer<db::DataSource> source_;
+    // The fields of the current walk, found by name at its first record.
+    mutable QStringList foundNames_;
+    mutable std::vector<db::Field> found_;
 };
 
 } // namespace report

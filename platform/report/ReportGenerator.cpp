@@ -44,12 +44,7 @@ void ReportGenerator::prepare() {
 }
 
 void ReportGenerator::readRecord(Record& record) const {
-    DataPipeline& pipeline = *report_.pipeline();
-    const QStringList& names = fields_.names();
-    for (std::size_t i = 0; i < record.values.size(); ++i) {
-        record.values[i] = pipeline.value(names[int(i)]);
-        record.texts[i] = pipeline.displayText(names[int(i)]);
-    }
+    report_.pipeline()->read(fields_.names(), record.values, record.texts);
 }
 
 int ReportGenerator::breakLevel(const Record& current, const Record& last) const {

@@ -12,8 +12,7 @@
 namespace {
 
 struct ItemsReport {
-    ItemsReport() : query(database.query(support::SampleDatabase::ItemsSql)), pipeline(&source)
-    {
+    ItemsReport() : query(database.query(support::SampleDatabase::ItemsSql)), pipeline(&source) {
         source.setQuery(query.get());
         report.setPipeline(&pipeline);
         report.detail().setHeight(5);
@@ -21,8 +20,7 @@ struct ItemsReport {
         report.summary().setHeight(5);
         report.summary().add<report::DBCalc>(QRectF(50, 0, 40, 5), "PRECO")->setDisplayFormat("0.00");
     }
-    QStringList texts() const
-    {
+    QStringList texts() const {
         QStringList texts;
         for (const report::TextRun& run : report.pages().at(0).textRuns())
             texts << run.text;
@@ -36,8 +34,7 @@ struct ItemsReport {
     report::Report report;
 };
 
-TEST(QueryPipeline, WalksTheOpenQueryFromItsFirstRow)
-{
+TEST(QueryPipeline, WalksTheOpenQueryFromItsFirstRow) {
     ItemsReport r;
     r.query->open();
     r.query->next();
@@ -49,8 +46,7 @@ TEST(QueryPipeline, WalksTheOpenQueryFromItsFirstRow)
 
 // A report reads its rows once, front to back: a query that holds none behind its cursor gives
 // the same pages, and a second walk over it is refused by the query rather than printing nothing.
-TEST(QueryPipeline, AForwardOnlyQueryGivesTheSamePagesOnce)
-{
+TEST(QueryPipeline, AForwardOnlyQueryGivesTheSamePagesOnce) {
     ItemsReport r;
     r.query->open();
     r.report.generate();
@@ -64,8 +60,21 @@ TEST(QueryPipeline, AForwardOnlyQueryGivesTheSamePagesOnce)
     EXPECT_THROW(r.report.generate(), db::DatabaseError);
 }
 
-TEST(QueryPipeline, AQueryTheCallerDidNotOpenIsAnError)
-{
+// The pipeline finds its fields once per walk; a query opened again with its columns in another
+// order is read by name again, not at the places found before.
+TEST(QueryPipeline, AQueryOpenedAgainWithOtherColumnsIsReadByName) {
+    ItemsReport r;
+    r.query->open();
+    r.report.generate();
+    const QStringList first = r.texts();
+    r.query->close();
+    r.query->sql().setText("SELECT PRECO, ATIVO, DESCRICAO, CODIGO FROM DEMO.ITENS ORDER BY CODIGO");
+    r.query->open();
+    r.report.generate();
+    EXPECT_EQ(r.texts(), first);
+}
+
+TEST(QueryPipeline, AQueryTheCallerDidNotOpenIsAnError) {
     ItemsReport r;
     EXPECT_THROW(r.report.generate(), std::runtime_error);
     EXPECT_FALSE(r.query->active());
