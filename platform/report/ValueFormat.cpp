@@ -9,8 +9,7 @@ namespace report {
 
 namespace {
 
-bool isNumeric(const QVariant& value)
-{
+bool isNumeric(const QVariant& value) {
     switch (value.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
@@ -24,13 +23,11 @@ bool isNumeric(const QVariant& value)
     }
 }
 
-bool isNumberFormat(const QString& format)
-{
+bool isNumberFormat(const QString& format) {
     return format.contains(QLatin1Char('0')) || format.contains(QLatin1Char('#'));
 }
 
-QString groupDigits(const QString& digits, QChar separator)
-{
+QString groupDigits(const QString& digits, QChar separator) {
     QString grouped;
     const int count = int(digits.size());
     for (int i = 0; i < count; ++i) {
@@ -43,41 +40,56 @@ QString groupDigits(const QString& digits, QChar separator)
 
 } // namespace
 
-QString formatNumber(double value, const QString& format)
-{
+QString formatNumber(double value, const QString& format) {
     // Only the first section of a "positive;negative;zero" format is honoured; negatives get a sign.
-    const QString section = format.section(QLatin1Char(';'), 0, 0);
-    const int point = int(section.indexOf(QLatin1Char('.')));
-    const QString integerPart = point < 0 ? section : section.left(point);
-    const QString decimalPart = point < 0 ? QString() : section.mid(point + 1);
-    const bool grouping = integerPart.contains(QLatin1Char(','));
-    const int minIntegerDigits = int(integerPart.count(QLatin1Char('0')));
-    const int minDecimals = int(decimalPart.count(QLatin1Char('0')));
-    const int maxDecimals = minDecimals + int(decimalPart.count(QLatin1Char('#')));
+    // Read in one pass: a long report formats every number of every line with it.
+    bool grouping = false;
+    bool afterPoint = false;
+    int minIntegerDigits = 0;
+    int minDecimals = 0;
+    int optionalDecimals = 0;
+    for (const QChar c : format) {
+        if (c == QLatin1Char(';'))
+            break;
+        if (c == QLatin1Char('.'))
+            afterPoint = true;
+        else if (c == QLatin1Char(','))
+            grouping = grouping || !afterPoint;
+        else if (c == QLatin1Char('0'))
+            ++(afterPoint ? minDecimals : minIntegerDigits);
+        else if (c == QLatin1Char('#') && afterPoint)
+            ++optionalDecimals;
+    }
 
-    const db::FormatSettings& settings = db::formatSettings();
-    QString digits = QString::number(std::fabs(value), 'f', maxDecimals);
-    QString integerDigits = digits.section(QLatin1Char('.'), 0, 0);
-    QString decimals = digits.section(QLatin1Char('.'), 1);
+    const QString digits = QString::number(std::fabs(value), 'f', minDecimals + optionalDecimals);
+    const qsizetype point = digits.indexOf(QLatin1Char('.'));
+    QStringView integerDigits = QStringView(digits).left(point < 0 ? digits.size() : point);
+    QStringView decimals = point < 0 ? QStringView() : QStringView(digits).mid(point + 1);
     while (decimals.size() > minDecimals && decimals.endsWith(QLatin1Char('0')))
         decimals.chop(1);
     if (integerDigits == QLatin1String("0") && minIntegerDigits == 0)
-        integerDigits.clear();
-    while (integerDigits.size() < minIntegerDigits)
-        integerDigits.prepend(QLatin1Char('0'));
+        integerDigits = QStringView();
 
-    QString text = grouping ? groupDigits(integerDigits, settings.thousandSeparator) : integerDigits;
-    if (!decimals.isEmpty())
-        text += settings.decimalSeparator + decimals;
-    const bool showsNonZero = std::any_of(text.cbegin(), text.cend(),
-                                          [](QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('9'); });
+    const db::FormatSettings& settings = db::formatSettings();
+    QString text;
+    text.reserve(integerDigits.size() * 4 / 3 + decimals.size() + 4);
+    for (qsizetype padding = minIntegerDigits - integerDigits.size(); padding > 0; --padding)
+        text += QLatin1Char('0');
+    text += integerDigits;
+    if (grouping)
+        text = groupDigits(text, settings.thousandSeparator);
+    if (!decimals.isEmpty()) {
+        text += settings.decimalSeparator;
+        text += decimals;
+    }
+    const bool showsNonZero =
+        std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('9'); });
     if (value < 0 && showsNonZero)
         text.prepend(QLatin1Char('-'));
     return text;
 }
 
-QString formatDateTime(const QDateTime& value, const QString& format)
-{
+QString formatDateTime(const QDateTime& value, const QString& format) {
     const QDate date = value.date();
     const QTime time = value.time();
     QString text;
@@ -97,7 +109,9 @@ QString formatDateTime(const QDateTime& value, const QString& format)
         int run = 1;
         while (i + run < size && format[i + run].toLower() == lower)
             ++run;
-        const auto padded = [](int number, int width) { return QString::number(number).rightJustified(width, QLatin1Char('0')); };
+        const auto padded = [](int number, int width) {
+            return QString::number(number).rightJustified(width, QLatin1Char('0'));
+        };
         switch (lower.unicode()) {
         case 'y':
             text += run <= 2 ? padded(date.year() % 100, 2) : padded(date.year(), 4);
@@ -128,8 +142,7 @@ QString formatDateTime(const QDateTime& value, const QString& format)
     return text;
 }
 
-QString formatValue(const QVariant& value, const QString& format, const QString& displayText)
-{
+QString formatValue(const QVariant& value, const QString& format, const QString& displayText) {
     if (value.isNull())
         return QString();
     if (!format.isEmpty()) {

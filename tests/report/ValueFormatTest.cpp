@@ -9,8 +9,7 @@ namespace {
 // The module's separators are the workstation's; these tests pin them to the Brazilian ones.
 class ValueFormatTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         saved_ = db::formatSettings();
         db::formatSettings().decimalSeparator = QLatin1Char(',');
         db::formatSettings().thousandSeparator = QLatin1Char('.');
@@ -21,8 +20,7 @@ private:
     db::FormatSettings saved_;
 };
 
-TEST_F(ValueFormatTest, NumbersFollowTheFormatAndTheModuleSeparators)
-{
+TEST_F(ValueFormatTest, NumbersFollowTheFormatAndTheModuleSeparators) {
     struct Case {
         double value;
         const char* format;
@@ -39,13 +37,14 @@ TEST_F(ValueFormatTest, NumbersFollowTheFormatAndTheModuleSeparators)
         {1234.25, "#,##0.0#", "1.234,25"},
         {1234.2, "#,##0.0#", "1.234,2"},
         {0.5, "#.00", ",50"},
+        {7.0, "000", "007"},
+        {-3.25, "0.0#;(0.0#)", "-3,25"}, // the first section only
     };
     for (const Case& c : cases)
         EXPECT_EQ(report::formatNumber(c.value, c.format), QString::fromUtf8(c.expected)) << c.format << " " << c.value;
 }
 
-TEST_F(ValueFormatTest, DatesReadMAfterHAsMinutes)
-{
+TEST_F(ValueFormatTest, DatesReadMAfterHAsMinutes) {
     const QDateTime when(QDate(2024, 3, 7), QTime(9, 5, 4));
     struct Case {
         const char* format;
@@ -62,8 +61,7 @@ TEST_F(ValueFormatTest, DatesReadMAfterHAsMinutes)
         EXPECT_EQ(report::formatDateTime(when, c.format), QString::fromUtf8(c.expected)) << c.format;
 }
 
-TEST_F(ValueFormatTest, ValuesPickTheirFormatByType)
-{
+TEST_F(ValueFormatTest, ValuesPickTheirFormatByType) {
     const QDateTime when(QDate(2024, 3, 7), QTime(10, 0));
     EXPECT_EQ(report::formatValue(QVariant(), "#,##0.000", "x"), QString());
     EXPECT_EQ(report::formatValue(when, "DD/MM/YYYY", "raw"), "07/03/2024");
