@@ -9,7 +9,8 @@
 //     and QPdfWriter drawing the same texts at the same places.
 // Also prints the time from the click on "&Visualiza" to the first page painted in the preview (and
 // the preview's pages' memory once it has made them all), and the peak memory of a whole run of the
-// host program (r207host --pdf) in a child process, which streams its pages to the file.
+// host program (r207host --pdf) in a child process, which streams its pages to the file, beside
+// that of the baseline run as a program of its own (this one with --plain-program).
 
 #include "BenchDatabase.h"
 #include "HandWrittenBalance.h"
@@ -33,6 +34,10 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -147,26 +152,20 @@ void previewFirstPage(LoadedModule& module, const ReportInput& input) {
                 responder.allPagesSeconds, double(responder.pagesBytes) / (1024.0 * 1024.0));
 }
 
-// A whole host program run in a child process: its wall time and its peak resident memory.
-void hostProgramRun(const QString& path, const QString& ownerPassword, const QString& rolePassword, const QString& pdf,
-                    const QDate& from) {
-    QProcess host;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("R207_MODULE_CONFIG"), pdf + QStringLiteral(".none"));
-    environment.insert(QStringLiteral("R207_PASSWORD"), ownerPassword);
-    environment.insert(QStringLiteral("R207_ROLE_PASSWORD"), rolePassword);
-    host.setProcessEnvironment(environment);
-    host.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+// A program run in a child process: its wall time and its peak resident memory.
+void childRun(const char* what, const QString& program, const QStringList& arguments,
+              const QProcessEnvironment& environment) {
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer timer;
     timer.start();
-    host.start(QStringLiteral(R207_HOST_PROGRAM),
-               {QStringLiteral("--db"), path, QStringLiteral("--user"), hostdb::kUsuarioSupervisor,
-                QStringLiteral("--pdf"), pdf, QStringLiteral("--from"), from.toString(Qt::ISODate)});
+    child.start(program, arguments);
     // The kernel's high-water mark of this child alone (the children's rusage keeps the largest of
     // all of them), read until it ends; the last reading comes at most one poll before its exit.
-    QFile status(QStringLiteral("/proc/%1/status").arg(host.processId()));
+    QFile status(QStringLiteral("/proc/%1/status").arg(child.processId()));
     double peakMb = 0;
-    while (!host.waitForFinished(20)) {
+    while (!child.waitForFinished(20)) {
         if (!status.open(QIODevice::ReadOnly))
             continue;
         for (const QByteArray& line : status.readAll().split('\n'))
@@ -175,8 +174,62 @@ void hostProgramRun(const QString& path, const QString& ownerPassword, const QSt
         status.close();
     }
     const double wall = seconds(timer);
-    std::printf("  host program run (r207host --pdf, login to unload): exit %d, %.2f s, peak memory %.1f MB\n  %s",
-                host.exitCode(), wall, peakMb, host.readAllStandardOutput().constData());
+    std::printf("  %s: exit %d, %.2f s, peak memory %.1f MB\n  %s", what, child.exitCode(), wall, peakMb,
+                child.readAllStandardOutput().constData());
+}
+
+void hostProgramRun(const QString& path, const QString& ownerPassword, const QString& rolePassword, const QString& pdf,
+                    const QDate& from) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("R207_MODULE_CONFIG"), pdf + QStringLiteral(".none"));
+    environment.insert(QStringLiteral("R207_PASSWORD"), ownerPassword);
+    environment.insert(QStringLiteral("R207_ROLE_PASSWORD"), rolePassword);
+    childRun("host program run (r207host --pdf, login to unload)", QStringLiteral(R207_HOST_PROGRAM),
+             {QStringLiteral("--db"), path, QStringLiteral("--user"), hostdb::kUsuarioSupervisor,
+              QStringLiteral("--pdf"), pdf, QStringLiteral("--from"), from.toString(Qt::ISODate)},
+             environment);
+}
+
+// The baseline as a program of its own, for its peak memory beside the host program's: the
+// hand-written statement's rows drawn by QPdfWriter as they come, a line of texts per row and as
+// many lines a page as the report prints.
+int plainProgram(const QString& path, const QDate& from, const QString& pdf) {
+    constexpr int linesPerPage = 72;
+    constexpr double lineMm = 3.5;
+    constexpr double columnMm = 13.5;
+    const QDate today = QDate::currentDate();
+    sqlite3* handle = baseline::openBalanceDatabase(path);
+    sqlite3_stmt* statement = baseline::prepareBalance(handle, 1, from, today, today);
+    QPdfWriter writer(pdf);
+    writer.setResolution(1200);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+    QPainter painter(&writer);
+    const double pxPerMm = writer.logicalDpiX() / 25.4;
+    report::ReportFont font;
+    font.pointSize = 7;
+    painter.setFont(font.toQFont(font.pointSize * pxPerMm * 25.4 / writer.logicalDpiY()));
+    int rows = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        if (rows > 0 && rows % linesPerPage == 0)
+            writer.newPage();
+        const double y = (10 + (rows % linesPerPage) * lineMm) * pxPerMm;
+        for (int i = 0; i < sqlite3_column_count(statement); ++i)
+            painter.drawText(QPointF((5 + i * columnMm) * pxPerMm, y),
+                             QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, i))));
+        ++rows;
+    }
+    painter.end();
+    sqlite3_finalize(statement);
+    sqlite3_close(handle);
+    std::printf("Wrote %d rows on %d pages\n", rows, (rows + linesPerPage - 1) / linesPerPage);
+    return 0;
+}
+
+void plainProgramRun(const QString& path, const QString& pdf, const QDate& from) {
+    childRun("baseline program run (hand-written SQLite, QPdfWriter)", QCoreApplication::applicationFilePath(),
+             {QStringLiteral("--plain-program"), QStringLiteral("--db"), path, QStringLiteral("--from"),
+              from.toString(Qt::ISODate), QStringLiteral("--pdf"), pdf},
+             QProcessEnvironment::systemEnvironment());
 }
 
 } // namespace
@@ -187,6 +240,10 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     const QStringList args = application.arguments();
     const int runs = std::max(1, bench::option(args, QStringLiteral("runs"), QStringLiteral("3")).toInt());
+    if (args.contains(QStringLiteral("--plain-program")))
+        return plainProgram(bench::option(args, QStringLiteral("db")),
+                            QDate::fromString(bench::option(args, QStringLiteral("from")), Qt::ISODate),
+                            bench::option(args, QStringLiteral("pdf")));
 
     try {
         QTemporaryDir dir;
@@ -289,6 +346,7 @@ int main(int argc, char* argv[]) {
             std::printf("\n%d days:\n", days);
             hostProgramRun(path, ownerPassword, rolePassword, dir.filePath(QStringLiteral("host.pdf")),
                            today.addDays(-days));
+            plainProgramRun(path, dir.filePath(QStringLiteral("plain-program.pdf")), today.addDays(-days));
         }
         return allRowsMatch ? 0 : 1;
     } catch (const std::exception& error) {
