@@ -53,8 +53,8 @@ sqlite3* openFile(const QString& path, int flags) {
 } // namespace
 
 // A report's GROUP BY and ORDER BY sort every box of its period; helper threads sort the spilled
-// runs on the other cores. One core is left to the session's own thread, and more than two helpers
-// add memory without making the merge faster.
+// runs on the other cores. One core is left to the session's own thread, and the helpers stop at
+// two because each holds a run of its own in memory.
 int EmbeddedConnection::sorterHelperThreads() {
     return std::clamp(QThread::idealThreadCount() - 1, 0, 2);
 }
