@@ -42,7 +42,7 @@ QString QueryPipeline::displayText(const QString& field) const {
 void QueryPipeline::read(const QStringList& names, std::vector<QVariant>& values, std::vector<QString>& texts) const {
     db::Query& rows = query();
     // Comparing with the list found last is immediate while the caller passes the same list.
-    if (names != foundNames_ || found_.empty()) {
+    if (names != foundNames_) {
         found_.clear();
         for (const QString& name : names)
             found_.push_back(rows.fieldByName(name));

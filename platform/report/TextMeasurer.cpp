@@ -1,7 +1,6 @@
 #include "report/TextMeasurer.h"
 
 #include "report/AdvanceTable_p.h"
-#include "report/RecentWidths_p.h"
 
 #include <QFontMetricsF>
 
@@ -25,7 +24,6 @@ struct TextMeasurer::FontEntry {
     ReportFont font;
     QFontMetricsF metrics;
     AdvanceTable advances;
-    RecentWidths shapedWidths; // texts the table leaves to the shaper
 };
 
 TextMeasurer::TextMeasurer() : device_(1, 1, QImage::Format_ARGB32) {
@@ -50,11 +48,7 @@ double TextMeasurer::width(const ReportFont& font, const QString& text) const {
     FontEntry& fontEntry = entry(font);
     if (const std::optional<double> summed = fontEntry.advances.width(text))
         return toMm(*summed);
-    if (const std::optional<double> known = fontEntry.shapedWidths.find(text))
-        return *known;
-    const double measured = toMm(fontEntry.metrics.horizontalAdvance(text));
-    fontEntry.shapedWidths.insert(text, measured);
-    return measured;
+    return toMm(fontEntry.metrics.horizontalAdvance(text));
 }
 
 FontMetricsMm TextMeasurer::metrics(const ReportFont& font) const {
