@@ -20,8 +20,6 @@ namespace db::embedded {
 
 namespace {
 
-constexpr int translationCacheLimit = 512;
-
 bool isSchemaName(const QString& name) {
     static const QRegularExpression pattern(QStringLiteral("^[A-Za-z][A-Za-z0-9_]{0,29}$"));
     return pattern.match(name).hasMatch();
@@ -162,14 +160,10 @@ bool EmbeddedConnection::isSessionTable(const QString& schema, const QString& ta
 
 std::shared_ptr<const Translation> EmbeddedConnection::translation(const QString& sql) {
     registerRoutines();
-    if (auto found = m_translations.value(sql))
-        return found;
-    makeSessionTables();
-    auto made = std::make_shared<const Translation>(m_translator->translate(sql));
-    if (m_translations.size() >= translationCacheLimit)
-        m_translations.clear();
-    m_translations.insert(sql, made);
-    return made;
+    return m_translations.get(sql, [&] {
+        makeSessionTables();
+        return m_translator->translate(sql);
+    });
 }
 
 CompiledStatement EmbeddedConnection::compile(const QByteArray& sqliteText) {

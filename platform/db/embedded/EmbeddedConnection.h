@@ -15,6 +15,7 @@
 #include "db/Driver.h"
 #include "db/embedded/ServerRoutines.h"
 #include "db/oracle/OracleTranslator.h"
+#include "db/oracle/TranslationCache.h"
 
 #include <QHash>
 
@@ -92,7 +93,7 @@ private:
     QHash<QString, QString> m_sessionTables; // global temporary table -> its schema
     int m_attachedFiles = 0;
     std::optional<DatabaseError> m_pendingError;
-    QHash<QString, std::shared_ptr<const Translation>> m_translations;
+    oracle::TranslationCache m_translations;
     std::unique_ptr<OracleTranslator> m_translator;
 };
 

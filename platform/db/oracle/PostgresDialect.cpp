@@ -1,6 +1,5 @@
 #include "db/oracle/PostgresDialect.h"
 
-#include "db/DatabaseError.h"
 #include "db/oracle/ComparedColumns.h"
 #include "db/oracle/Concatenation.h"
 #include "db/oracle/OuterJoinRewrite.h"
@@ -104,18 +103,14 @@ private:
                 k = rewriteWord(k);
                 break;
             case SqlTokenKind::Operator:
-                // An integer divided by an integer is an integer here; Oracle's NUMBER division is exact.
-                if (t.isOperator("/"))
-                    pc.out = QStringLiteral("* 1.0 /");
-                else if (t.isOperator("^="))
+                if (!rewriteDivision(m_p, k) && t.isOperator("^="))
                     pc.out = QStringLiteral("<>");
                 break;
             default:
                 break;
             }
         }
-        if (m_p.isWord(0, "DELETE") && !m_p.isWord(1, "FROM"))
-            m_p.at(0).after = QStringLiteral(" FROM");
+        addDeleteFrom(m_p);
     }
 
     // Returns the last index consumed.

@@ -10,8 +10,6 @@
 #include "db/oracle/StatementColumns.h"
 #include "db/oracle/TokenRewrites.h"
 
-#include <QSet>
-
 #include <algorithm>
 
 namespace db::oracle {
@@ -68,16 +66,13 @@ private:
                 k = rewriteWord(k);
                 break;
             case SqlTokenKind::Operator:
-                // SQLite divides integers as integers; Oracle's NUMBER division is exact.
-                if (t.isOperator("/"))
-                    pc.out = QStringLiteral("* 1.0 /");
+                rewriteDivision(m_p, k);
                 break;
             default:
                 break;
             }
         }
-        if (m_p.isWord(0, "DELETE") && !m_p.isWord(1, "FROM"))
-            m_p.at(0).after = QStringLiteral(" FROM");
+        addDeleteFrom(m_p);
         if (m_p.isWord(0, "TRUNCATE") && m_p.isWord(1, "TABLE")) {
             m_p.at(0).out = QStringLiteral("DELETE");
             m_p.at(1).out = QStringLiteral("FROM");

@@ -25,4 +25,16 @@ void refuseUntranslatable(const SqlPieces& p, int k, std::initializer_list<const
         unsupported(p.token(k).text.toUpper());
 }
 
+bool rewriteDivision(SqlPieces& p, int k) {
+    if (!p.isOp(k, "/"))
+        return false;
+    p.at(k).out = QStringLiteral("* 1.0 /");
+    return true;
+}
+
+void addDeleteFrom(SqlPieces& p) {
+    if (p.isWord(0, "DELETE") && !p.isWord(1, "FROM"))
+        p.at(0).after = QStringLiteral(" FROM");
+}
+
 } // namespace db::oracle

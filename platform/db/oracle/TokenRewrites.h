@@ -16,4 +16,11 @@ bool rewriteParameterOrLiteral(SqlPieces& pieces, int k, const Translation& t, c
 // hierarchical query, a sequence, ...) or is one of the words the target adds.
 void refuseUntranslatable(const SqlPieces& pieces, int k, std::initializer_list<const char*> alsoRefused = {});
 
+// Oracle's NUMBER division is exact, where the engines divide an integer by an integer as integers.
+// Returns whether the token at k was the division.
+bool rewriteDivision(SqlPieces& pieces, int k);
+
+// Oracle's DELETE may leave out FROM; the engines need it.
+void addDeleteFrom(SqlPieces& pieces);
+
 } // namespace db::oracle
