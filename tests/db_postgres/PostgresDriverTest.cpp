@@ -166,6 +166,17 @@ TEST_F(PostgresDriverTest, ServerErrorsArriveInOraclesForm) {
     EXPECT_EQ(single(*c, QStringLiteral("select count(*) from orvex.produto")).toLongLong(), 3);
 }
 
+// A statement is translated with the columns of the tables it names; one tried before its table
+// existed is translated again once a definition has made the table.
+TEST_F(PostgresDriverTest, ADefinitionRenewsTheTranslationsOfItsSession) {
+    auto c = connect();
+    const QString count = QStringLiteral("select count(*) from orvex.lote where serie = 2");
+    expectError([&] { single(*c, count); }, QStringLiteral("ORA-00942: table or view does not exist"));
+    run(*c, QStringLiteral("create table orvex.lote (serie varchar2(5))"));
+    run(*c, QStringLiteral("insert into orvex.lote values ('02')"));
+    EXPECT_EQ(single(*c, count).toLongLong(), 1);
+}
+
 TEST_F(PostgresDriverTest, RefusedLoginsAndAnAbsentServerGiveTheirOracleErrors) {
     QMap<QString, QString> params = paramsOf(server->params());
     params[QStringLiteral("PASSWORD")] = QStringLiteral("not-the-password");

@@ -120,12 +120,8 @@ std::unique_ptr<DriverStatement> PostgresConnection::prepare(const QString& sql)
 }
 
 std::shared_ptr<const oracle::Translation> PostgresConnection::translation(const QString& sql) {
-    if (const auto found = m_translations.constFind(sql); found != m_translations.constEnd())
-        return *found;
-    auto made = std::make_shared<const oracle::Translation>(
-        oracle::OracleTranslator(*this, oracle::postgresTarget()).translate(sql));
-    m_translations.insert(sql, made);
-    return made;
+    return m_translations.get(sql,
+                              [&] { return oracle::OracleTranslator(*this, oracle::postgresTarget()).translate(sql); });
 }
 
 QString PostgresConnection::newName(const char* prefix) {

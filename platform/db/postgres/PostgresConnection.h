@@ -7,6 +7,7 @@
 #include "db/DatabaseError.h"
 #include "db/Driver.h"
 #include "db/oracle/OracleTranslator.h"
+#include "db/oracle/TranslationCache.h"
 
 #include <QHash>
 #include <QSet>
@@ -50,6 +51,11 @@ public:
     // that only reads ends it once no cursor is open, so that an idle workstation holds no
     // snapshot or lock on the server.
     void changesData() { m_changed = true; }
+    // A definition ran: the columns read for translations, and the translations made from them, may be stale.
+    void schemaChanged() {
+        m_columns.clear();
+        m_translations.clear();
+    }
     void cursorOpened() { ++m_openCursors; }
     // Never throws: a statement closes its cursor when it is destroyed.
     void cursorClosed();
@@ -90,7 +96,7 @@ private:
     QHash<QString, oracle::RoutineInfo> m_routines;             // by OWNER.NAME / OWNER.PACKAGE.NAME
     QSet<QString> m_sessionTables;                              // OWNER.TABLE
     QHash<QString, QVector<QPair<QString, QString>>> m_columns; // by OWNER.TABLE
-    QHash<QString, std::shared_ptr<const oracle::Translation>> m_translations;
+    oracle::TranslationCache m_translations;
 };
 
 } // namespace db::postgres

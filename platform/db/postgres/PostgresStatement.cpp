@@ -186,8 +186,10 @@ void PostgresStatement::runCommand() {
     m_connection.beginStatement();
     const Result r = runPrepared(m_translation->steps.first(), PGRES_COMMAND_OK);
     m_rowsAffected = QByteArray(PQcmdTuples(r.get())).toLongLong();
-    if (m_translation->changesSchema)
+    if (m_translation->changesSchema) {
         m_connection.endTransaction(true); // Oracle commits with every definition
+        m_connection.schemaChanged();
+    }
 }
 
 void PostgresStatement::runQuery() {
