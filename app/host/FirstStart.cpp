@@ -39,10 +39,12 @@ void writeConfig(const QString& path, const ModuleConfig& config) {
     db::embedded::createPrivateFolders(QFileInfo(path).absolutePath());
     const QString draft = path + QStringLiteral(".new");
     QFile::remove(draft);
-    db::embedded::createPrivateFile(draft);
+    // A draft that is still there (or came back) is someone else's file, with its own mode: the
+    // passwords never go into it.
+    const bool created = db::embedded::createPrivateFile(draft);
     QFile file(draft);
     const QByteArray text = moduleConfigText(config).toUtf8();
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.flush();
+    const bool written = created && file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.flush();
     file.close();
     if (!written || !QFile::rename(draft, path)) {
         QFile::remove(draft);
@@ -72,7 +74,6 @@ bool needsPersonalDemo(const HostOptions& options) {
 
 PersonalDemo createPersonalDemo(const hostdb::DemoOptions& demo) {
     const QString configPath = moduleConfigPath();
-    PersonalDemo made;
     if (!QFileInfo::exists(configPath)) {
         ModuleConfig config;
         config.serviceName = personalDemoDatabasePath();
@@ -85,6 +86,7 @@ PersonalDemo createPersonalDemo(const hostdb::DemoOptions& demo) {
         return {configPath, config.serviceName};
     }
     const ModuleConfig config = loadModuleConfig();
+    PersonalDemo made;
     if (!config.serviceName.isEmpty() && !QFileInfo::exists(config.serviceName)) {
         createDatabase(config, demo);
         made.createdDatabase = config.serviceName;
