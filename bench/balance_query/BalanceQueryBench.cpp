@@ -19,17 +19,13 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cmath>
-#include <map>
 #include <stdexcept>
-#include <vector>
 
 namespace {
 

@@ -291,6 +291,7 @@ int main(int argc, char* argv[]) {
             input.dataInicial = today.addDays(-days);
             std::vector<double> headless, staging, generation, writing, query, threadedQuery, drawing, total;
             int handRows = 0;
+            std::vector<baseline::PlainPage> texts;
             for (int run = 0; run < runs; ++run) {
                 sinceStart.start();
                 if (runHeadlessReport(module, {input, 1, ours}) != 0)
@@ -302,11 +303,14 @@ int main(int argc, char* argv[]) {
                 writing.push_back(headless.back() - finishedAt);
                 QElapsedTimer timer;
 
-                // The baseline draws our report's texts at their places: the pages again, untimed. The
-                // print read its query forward, so the rows are read again from a keeping opening.
-                reopenKeepingRows(*printed);
-                printed->generate();
-                const std::vector<baseline::PlainPage> texts = baseline::plainTexts(printed->pages());
+                // The baseline draws our report's texts at their places: the pages again, untimed and
+                // once a period. The print read its query forward, so the rows are read again from a
+                // keeping opening.
+                if (texts.empty()) {
+                    reopenKeepingRows(*printed);
+                    printed->generate();
+                    texts = baseline::plainTexts(printed->pages());
+                }
                 timer.start();
                 handRows = handWrittenRows(handle, today.addDays(-days), today, today);
                 query.push_back(seconds(timer));

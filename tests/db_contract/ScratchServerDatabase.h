@@ -17,10 +17,6 @@ public:
     ScratchServerDatabase(const ScratchServerDatabase&) = delete;
     ScratchServerDatabase& operator=(const ScratchServerDatabase&) = delete;
 
-    // The service name of the new database, without user or password.
-    QString serviceName() const { return serviceName_; }
-    QString user() const { return user_; }
-    QString password() const { return password_; }
     // Parameter lines for a database of the layer logging in as the superuser.
     QStringList params() const;
     // Runs PostgreSQL statements on the new database as the superuser; fails the test on error.
