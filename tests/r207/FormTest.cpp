@@ -101,16 +101,29 @@ protected:
         return offeredFile;
     }
 
-    // The pages the preview shows, once it has made them all.
-    std::vector<report::Page> previewedPages() {
+    // The pages the preview shows, once it has made them all; whileShown runs before it closes.
+    std::vector<report::Page> previewedPages(const std::function<void()>& whileShown = {}) {
         std::vector<report::Page> pages;
         view([&](TF_Preview& preview) {
             report::ReportViewer& viewer = *preview.ppViewer1;
             ASSERT_TRUE(QTest::qWaitFor([&] { return !viewer.isGenerating(); }, 60000));
             for (int pageNo = 1; pageNo <= viewer.pageCount(); ++pageNo)
                 pages.push_back(viewer.page(pageNo));
+            if (whileShown)
+                whileShown();
         });
         return pages;
+    }
+
+    // Each page's text as a PDF reader extracts it.
+    static QStringList pdfPageTexts(const QString& path) {
+        std::unique_ptr<poppler::document> pdf(poppler::document::load_from_file(path.toStdString()));
+        QStringList texts;
+        for (int page = 0; pdf && page < pdf->pages(); ++page) {
+            const auto bytes = std::unique_ptr<poppler::page>(pdf->create_page(page))->text().to_utf8();
+            texts << QString::fromUtf8(bytes.data(), int(bytes.size()));
+        }
+        return texts;
     }
 
     static qint64 someProduct(int index) {
@@ -530,13 +543,9 @@ TEST_F(FormTest, PrintGoesThroughThePrintDialogOfferingAFile) {
     EXPECT_EQ(form.RB_Relatorio->deviceType(), QStringLiteral("Printer"));
     EXPECT_TRUE(responder.messages().empty()) << messageTexts(responder).join('|').toStdString();
 
-    std::unique_ptr<poppler::document> pdf(poppler::document::load_from_file(path.toStdString()));
-    ASSERT_TRUE(pdf);
-    QString text;
-    for (int page = 0; page < pdf->pages(); ++page) {
-        const auto bytes = std::unique_ptr<poppler::page>(pdf->create_page(page))->text().to_utf8();
-        text += QString::fromUtf8(bytes.data(), int(bytes.size()));
-    }
+    const QStringList pages = pdfPageTexts(path);
+    ASSERT_FALSE(pages.isEmpty());
+    const QString text = pages.join(QString());
     double recebido = 0;
     for (const BalanceRow& row : rows)
         recebido += row.recebido;
@@ -554,27 +563,24 @@ TEST_F(FormTest, PrintGoesThroughThePrintDialogOfferingAFile) {
 TEST_F(FormTest, PrintHoldsOneRowAtATimeAndLaysOutWhatThePreviewShows) {
     form.ckbIncluirSubtotalProduto->setChecked(true);
     const db::Query& query = *form.Q_RelatorioSaldoProduzir;
-    std::vector<r207test::PrintedRow> previewed;
     int previewRowsHeld = 0;
-    view([&](TF_Preview&) {
-        previewed = r207test::readRows(form.RB_Relatorio->pages());
-        previewRowsHeld = query.keptRowCount();
-    });
+    const std::vector<report::Page> pages = previewedPages([&] { previewRowsHeld = query.keptRowCount(); });
+    const std::vector<r207test::PrintedRow> previewed = r207test::readRows(pages);
+    ASSERT_FALSE(previewed.empty());
     EXPECT_FALSE(query.forwardOnly());
     ASSERT_GT(previewRowsHeld, 1) << "too few rows to tell holding one from holding all";
 
+    // The print keeps no pages: what it laid out is read back from its file, page by page.
     QTemporaryDir dir;
-    printTo(dir.filePath(QStringLiteral("r207.pdf")));
+    const QString path = dir.filePath(QStringLiteral("r207.pdf"));
+    printTo(path);
     EXPECT_TRUE(query.forwardOnly());
     EXPECT_EQ(query.keptRowCount(), 1);
-    const std::vector<r207test::PrintedRow> printed = r207test::readRows(form.RB_Relatorio->pages());
-    ASSERT_EQ(printed.size(), previewed.size());
-    for (std::size_t i = 0; i < printed.size(); ++i) {
-        EXPECT_EQ(printed[i].kind, previewed[i].kind) << i;
-        EXPECT_EQ(printed[i].page, previewed[i].page) << i;
-        EXPECT_NEAR(printed[i].top, previewed[i].top, r207test::positionTolerance) << i;
-        EXPECT_EQ(printed[i].texts, previewed[i].texts) << i;
-    }
+    const QStringList printed = pdfPageTexts(path);
+    ASSERT_EQ(printed.size(), qsizetype(pages.size()));
+    for (const r207test::PrintedRow& row : previewed)
+        for (const auto& [left, text] : row.texts)
+            EXPECT_TRUE(printed[row.page - 1].contains(text)) << "page " << row.page << ": " << text.toStdString();
 
     view();
     EXPECT_FALSE(query.forwardOnly()) << "the preview after a print keeps its rows again";
