@@ -31,12 +31,13 @@ BEGIN
 END;
 $$;
 
--- Decimal comma, group dot, dates as dd/mm/yyyy: the settings the driver's TO_CHAR and TO_DATE read.
+-- The host sets Oracle's national settings at login. Nothing on a server reads them: the driver reads
+-- a decimal comma bound into a NUMBER column itself, and TO_CHAR and TO_DATE take their format models
+-- as the statement writes them.
 CREATE FUNCTION orvex.set_nls_parameters() RETURNS void
 LANGUAGE plpgsql AS $$
 BEGIN
-    PERFORM set_config('orvex$nls.numeric_characters', ',.', false);
-    PERFORM set_config('orvex$nls.date_format', 'DD/MM/YYYY', false);
+    NULL;
 END;
 $$;
 
