@@ -10,13 +10,6 @@ namespace {
 
 using report::TextRun;
 
-QStringList numbered(const QString& prefix, int count)
-{
-    QStringList codes;
-    for (int i = 1; i <= count; ++i)
-        codes << prefix + QString::number(i);
-    return codes;
-}
 
 TEST(Generation, DetailLinesFollowTheHeaderAtTheirBandPositions)
 {

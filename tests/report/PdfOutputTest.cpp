@@ -51,12 +51,6 @@ PdfText readPdf(const QString& path) {
     return {std::unique_ptr<poppler::document>(poppler::document::load_from_file(path.toStdString()))};
 }
 
-QStringList numbered(int count) {
-    QStringList codes;
-    for (int i = 1; i <= count; ++i)
-        codes << QString("L%1").arg(i);
-    return codes;
-}
 
 class PdfOutput : public ::testing::Test {
 protected:
@@ -65,7 +59,7 @@ protected:
 };
 
 TEST_F(PdfOutput, PdfFileDeviceWritesEveryPageWithItsTextsWhereLaidOut) {
-    SimpleReport r(codeRows(numbered(100), 1234.5));
+    SimpleReport r(codeRows(numbered("L", 100), 1234.5));
     r.report.setDeviceType("PDFFile");
     r.report.setShowPrintDialog(false);
     r.report.setTextFileName(path("out.pdf"));
@@ -107,7 +101,7 @@ TEST_F(PdfOutput, PdfFileDeviceWritesEveryPageWithItsTextsWhereLaidOut) {
 }
 
 TEST_F(PdfOutput, PrinterDeviceWithoutDialogPrintsAllPages) {
-    SimpleReport r(codeRows(numbered(60)));
+    SimpleReport r(codeRows(numbered("L", 60)));
     r.report.setDeviceType("Printer");
     r.report.setShowPrintDialog(false);
     r.report.printer().setOutputFormat(QPrinter::PdfFormat);
@@ -122,7 +116,7 @@ TEST_F(PdfOutput, PrinterDeviceWithoutDialogPrintsAllPages) {
 }
 
 TEST_F(PdfOutput, ACancelledPrintDialogPrintsNothing) {
-    SimpleReport r(codeRows(numbered(3)));
+    SimpleReport r(codeRows(numbered("L", 3)));
     int generations = 0;
     r.report.setBeforePrint([&] { ++generations; });
     r.report.setDeviceType("Printer");
@@ -174,7 +168,7 @@ private:
 };
 
 TEST_F(PdfOutput, PrintToFileChosenInTheDialogWritesThePdfOfTheChosenPages) {
-    SimpleReport r(codeRows(numbered(120)));
+    SimpleReport r(codeRows(numbered("L", 120)));
     r.report.setDeviceType("Printer");
     r.report.setAllowPrintToFile(true);
     {
@@ -209,7 +203,7 @@ TEST_F(PdfOutput, AFailedWriteLeavesNoPartialFileAndKeepsTheEarlierOne) {
         ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
         earlier.write("earlier report");
     }
-    SimpleReport r(codeRows(numbered(400)));
+    SimpleReport r(codeRows(numbered("L", 400)));
     r.report.setDeviceType("Printer");
     r.report.setAllowPrintToFile(true);
     PrintToFileChoice choice(target);
@@ -237,7 +231,7 @@ TEST_F(PdfOutput, AFailedWriteLeavesNoPartialFileAndKeepsTheEarlierOne) {
 }
 
 TEST_F(PdfOutput, AFileThatCannotBeWrittenIsReportedToTheCaller) {
-    SimpleReport r(codeRows(numbered(3)));
+    SimpleReport r(codeRows(numbered("L", 3)));
     r.report.setDeviceType("PDFFile");
     r.report.setShowPrintDialog(false);
     for (const QString& target : {path("missing/dir/out.pdf"), QString()}) {

@@ -24,6 +24,15 @@ constexpr double metricTolerance = 0.3;
 
 using Rows = std::vector<std::vector<QVariant>>;
 
+// prefix1, prefix2, ... prefixN.
+inline QStringList numbered(const QString& prefix, int count)
+{
+    QStringList codes;
+    for (int i = 1; i <= count; ++i)
+        codes << prefix + QString::number(i);
+    return codes;
+}
+
 inline Rows codeRows(const QStringList& codes, double qty = 1.0)
 {
     Rows rows;

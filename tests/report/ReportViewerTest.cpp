@@ -17,12 +17,6 @@ namespace {
 
 using report::ReportViewer;
 
-QStringList numbered(int count) {
-    QStringList codes;
-    for (int i = 1; i <= count; ++i)
-        codes << QString("L%1").arg(i);
-    return codes;
-}
 
 class Viewer : public ::testing::Test {
 protected:
@@ -38,7 +32,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return !viewer.isGenerating(); }, 10000));
     }
 
-    SimpleReport r{codeRows(numbered(100))};
+    SimpleReport r{codeRows(numbered("L", 100))};
     ReportViewer viewer;
 };
 
@@ -163,7 +157,7 @@ protected:
         return QTest::qWaitFor([&] { return !viewer.isGenerating(); }, 20000);
     }
     static constexpr int pages = 40;
-    SimpleReport big{codeRows(numbered(49 * pages))};
+    SimpleReport big{codeRows(numbered("L", 49 * pages))};
 };
 
 TEST_F(LongViewer, TheFirstPageShowsAtOnceAndPagesNotMadeYetAreWaitedFor) {

@@ -21,10 +21,7 @@ namespace {
 constexpr int linesPerPage = 49;
 
 Rows lines(int count) {
-    QStringList codes;
-    for (int i = 1; i <= count; ++i)
-        codes << QString("L%1").arg(i);
-    return codeRows(codes);
+    return codeRows(numbered("L", count));
 }
 
 // With a page header picture and check box, and a note printed as a memo: a note taller than a page
