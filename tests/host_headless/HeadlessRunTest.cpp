@@ -2,11 +2,12 @@
 // form filled from the options, the report written to PDF (read back with poppler), every message
 // on standard error, and no file whenever the report stops.
 
+#include "DemoProducts.h"
+
 #include "hostdb/HostDatabase.h"
 
 #include "../export/XlsxReader.h"
 
-#include "db/embedded/DatabaseAdmin.h"
 #include "db/embedded/EmbeddedDriver.h"
 
 #include <poppler-document.h>
@@ -83,18 +84,7 @@ protected:
     QString configPath() const { return file(QStringLiteral("module.conf")); }
 
     // A product of company 1 received in the form's default period.
-    static QString productWithData() {
-        db::embedded::DatabaseAdmin admin(databasePath(), hostdb::kOwner, password);
-        auto query = admin.prepare(QStringLiteral(
-            "select min(pr.codigo_produto) from orvex_ven.recepcao_produto r, orvex_ven.item_recepcao_produto irp,"
-            " orvex_ven.produto pr where irp.id_recepcao_produto = r.id_recepcao_produto"
-            " and pr.sequencial_produto = irp.sequencial_produto and r.codigo_empresa = 1"
-            " and r.utiliza_rastreabilidade_abate = 1 and r.data_recepcao between :inicio and :fim"));
-        query->bind(0, QDate::currentDate().addDays(-30).startOfDay());
-        query->bind(1, QDate::currentDate().addDays(-1).startOfDay());
-        query->execute();
-        return query->next() ? QString::number(query->value(0).toLongLong()) : QString();
-    }
+    static QString productWithData() { return productsWithData(databasePath(), password, 1).value(0); }
 
     static inline QTemporaryDir* folder = nullptr;
     static inline QString password;

@@ -2,13 +2,14 @@
 // the same R207 report, PDF and xlsx, as on a database file made with the same demo options, also
 // with several workstations reporting at once. Skipped without a server.
 
+#include "DemoProducts.h"
+
 #include "hostdb/HostDatabase.h"
 #include "hostdb/postgres/ServerConnection.h"
 #include "hostdb/postgres/ServerHostDatabase.h"
 
 #include "../export/XlsxReader.h"
 
-#include "db/embedded/DatabaseAdmin.h"
 #include "db/embedded/EmbeddedDriver.h"
 
 #include <poppler-document.h>
@@ -110,24 +111,6 @@ protected:
         return finish(*startHost(db, arguments, passwordGiven));
     }
 
-    // Products of company 1 received in the form's default period, up to count.
-    static QStringList productsWithData(int count) {
-        db::embedded::DatabaseAdmin admin(filePath(), hostdb::kOwner, password);
-        auto query = admin.prepare(QStringLiteral(
-            "select distinct pr.codigo_produto from orvex_ven.recepcao_produto r, orvex_ven.item_recepcao_produto irp,"
-            " orvex_ven.produto pr where irp.id_recepcao_produto = r.id_recepcao_produto"
-            " and pr.sequencial_produto = irp.sequencial_produto and r.codigo_empresa = 1"
-            " and r.utiliza_rastreabilidade_abate = 1 and r.data_recepcao between :inicio and :fim"
-            " order by 1"));
-        query->bind(0, QDate::currentDate().addDays(-30).startOfDay());
-        query->bind(1, QDate::currentDate().addDays(-1).startOfDay());
-        query->execute();
-        QStringList products;
-        while (products.size() < count && query->next())
-            products << QString::number(query->value(0).toLongLong());
-        return products;
-    }
-
     static inline QString server;
     static inline QString database;
     static inline QTemporaryDir* folder = nullptr;
@@ -188,7 +171,7 @@ TEST_F(ServerRun, PdfAndXlsxEqualTheFileDatabasesOfTheSameDemo) {
 // Four workstations stage their own product and report at once on the one server database: each
 // report holds exactly the rows the file's report of that product holds.
 TEST_F(ServerRun, WorkstationsReportingAtOnceEachGetTheirOwnRows) {
-    const QStringList products = productsWithData(4);
+    const QStringList products = productsWithData(filePath(), password, 4);
     ASSERT_EQ(products.size(), 4) << "the demo data has too few products received in the period";
     std::vector<std::unique_ptr<QProcess>> hosts;
     for (int i = 0; i < products.size(); ++i)
