@@ -34,10 +34,6 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -200,25 +196,21 @@ int plainProgram(const QString& path, const QDate& from, const QString& pdf) {
     const QDate today = QDate::currentDate();
     sqlite3* handle = baseline::openBalanceDatabase(path);
     sqlite3_stmt* statement = baseline::prepareBalance(handle, 1, from, today, today);
-    QPdfWriter writer(pdf);
-    writer.setResolution(1200);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
-    QPainter painter(&writer);
-    const double pxPerMm = writer.logicalDpiX() / 25.4;
+    baseline::PlainPdfWriter writer(pdf);
     report::ReportFont font;
     font.pointSize = 7;
-    painter.setFont(font.toQFont(font.pointSize * pxPerMm * 25.4 / writer.logicalDpiY()));
+    writer.setFont(font);
     int rows = 0;
     while (sqlite3_step(statement) == SQLITE_ROW) {
         if (rows > 0 && rows % linesPerPage == 0)
             writer.newPage();
-        const double y = (10 + (rows % linesPerPage) * lineMm) * pxPerMm;
+        const double y = 10 + (rows % linesPerPage) * lineMm;
         for (int i = 0; i < sqlite3_column_count(statement); ++i)
-            painter.drawText(QPointF((5 + i * columnMm) * pxPerMm, y),
-                             QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, i))));
+            writer.drawText(QPointF(5 + i * columnMm, y),
+                            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, i))));
         ++rows;
     }
-    painter.end();
+    writer.finish();
     sqlite3_finalize(statement);
     sqlite3_close(handle);
     std::printf("Wrote %d rows on %d pages\n", rows, (rows + linesPerPage - 1) / linesPerPage);

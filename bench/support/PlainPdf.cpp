@@ -4,8 +4,6 @@
 
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
 
 namespace baseline {
 
@@ -24,25 +22,28 @@ std::vector<PlainPage> plainTexts(const std::vector<report::Page>& pages) {
     return plain;
 }
 
+PlainPdfWriter::PlainPdfWriter(const QString& path) : writer_(path) {
+    writer_.setResolution(1200);
+    writer_.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+    painter_.begin(&writer_);
+    pxPerMm_ = writer_.logicalDpiX() / 25.4;
+}
+
 void writePlainPdf(const std::vector<PlainPage>& pages, const QString& path) {
-    QPdfWriter writer(path);
-    writer.setResolution(1200);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
-    QPainter painter(&writer);
-    const double pxPerMm = writer.logicalDpiX() / 25.4;
+    PlainPdfWriter writer(path);
     const report::ReportFont* current = nullptr;
     for (std::size_t page = 0; page < pages.size(); ++page) {
         if (page > 0)
             writer.newPage();
         for (const PlainText& text : pages[page]) {
             if (!current || *current != text.font) {
-                painter.setFont(text.font.toQFont(text.font.pointSize * pxPerMm * 25.4 / writer.logicalDpiY()));
+                writer.setFont(text.font);
                 current = &text.font;
             }
-            painter.drawText(text.baselineMm * pxPerMm, text.text);
+            writer.drawText(text.baselineMm, text.text);
         }
     }
-    painter.end();
+    writer.finish();
 }
 
 } // namespace baseline
