@@ -6,7 +6,10 @@
 
 #include "db/DatabaseError.h"
 #include "db/Driver.h"
+#include "db/StatementProgress.h"
 #include "db/postgres/PostgresDriver.h"
+
+#include <QElapsedTimer>
 
 #include <malloc.h>
 
@@ -224,6 +227,55 @@ TEST_F(PostgresDriverTest, ACancelledStatementAndALockHeldElsewhereGiveTheirOrac
     expectError(
         [&] { single(*c, QStringLiteral("select nome from orvex.produto where codigo = 1 for update nowait")); },
         QStringLiteral("ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired"));
+}
+
+// Given up through the progress handler, a statement stops on the server too and only it is undone:
+// the session runs the next statement at once, in the same transaction. The same for a statement
+// that changes rows, a query's opening and a later batch of a walk.
+TEST_F(PostgresDriverTest, AStatementGivenUpStopsOnTheServerAndTheSessionGoesOnAtOnce) {
+    server->exec(QStringLiteral("CREATE TABLE orvex.serie AS SELECT g AS n FROM generate_series(1, 300) g;"
+                                "CREATE FUNCTION orvex.devagar(n numeric) RETURNS numeric LANGUAGE sql AS "
+                                "$$ SELECT n FROM pg_sleep(CASE WHEN n > 150 THEN 30 ELSE 0 END) $$"));
+    auto c = connect();
+    auto watcher = connect();
+    const QVariant pid = single(*c, QStringLiteral("select pg_backend_pid() from dual"));
+    run(*c, QStringLiteral("insert into orvex.produto values (7, 'Pe')"));
+
+    const QString statements[] = {
+        QStringLiteral("update orvex.produto set nome = 'X' where orvex.devagar(codigo + 200) > 0"),
+        QStringLiteral("select pg_sleep(30) from dual"),
+        QStringLiteral("select orvex.devagar(n) from orvex.serie"),
+    };
+    for (const QString& sql : statements) {
+        SCOPED_TRACE(sql.toStdString());
+        auto statement = c->prepare(sql);
+        QElapsedTimer since;
+        since.start();
+        const db::ProgressHandler previous = db::setProgressHandler([&] { return since.elapsed() < 300; });
+        EXPECT_THROW(
+            {
+                statement->execute();
+                while (statement->next()) {
+                }
+            },
+            db::StatementCancelled);
+        db::setProgressHandler(previous);
+        EXPECT_LT(since.elapsed(), 2000);
+        statement.reset();
+        EXPECT_EQ(single(*watcher,
+                         QStringLiteral("select count(*) from pg_stat_activity where pid = :p and state = 'active'"),
+                         {pid})
+                      .toLongLong(),
+                  0);
+        QElapsedTimer next;
+        next.start();
+        EXPECT_EQ(single(*c, QStringLiteral("select count(*) from orvex.produto")).toLongLong(), 3);
+        EXPECT_LT(next.elapsed(), 500);
+    }
+    EXPECT_EQ(single(*c, QStringLiteral("select nome from orvex.produto where codigo = 1")).toString(),
+              QStringLiteral("Peito"));
+    run(*c, QStringLiteral("rollback"));
+    EXPECT_EQ(single(*c, QStringLiteral("select count(*) from orvex.produto")).toLongLong(), 2);
 }
 
 // The report's statement, its tables made by the same Oracle definitions as on the embedded

@@ -4,10 +4,15 @@
 #include "db/postgres/PostgresErrors.h"
 #include "db/postgres/PostgresStatement.h"
 
+#include "db/StatementProgress.h"
+#include "db/postgres/PostgresValues.h"
+
 #include <QTimeZone>
 
 #include <libpq-fe.h>
 
+#include <cerrno>
+#include <poll.h>
 #include <vector>
 
 namespace db::postgres {
@@ -84,34 +89,43 @@ QByteArray PostgresConnection::identifier(const QString& name) const {
 
 void PostgresConnection::setUpSession() {
     // Standalone routines live in the owner's schema, package routines in a schema per package
-    // named owner$package.
-    const Result routines =
-        run("SELECT n.nspname, p.proname, p.prorettype = 'pg_catalog.void'::pg_catalog.regtype"
-            "  FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace"
-            " WHERE n.nspname NOT IN ('pg_catalog', 'information_schema') AND n.nspname NOT LIKE 'pg\\_%'");
-    for (int row = 0; row < PQntuples(routines.get()); ++row) {
-        const QString schema = QString::fromUtf8(PQgetvalue(routines.get(), row, 0));
-        const QString name = QString::fromUtf8(PQgetvalue(routines.get(), row, 1));
+    // named owner$package. The list of session tables is last: a database without it fails only that.
+    const std::vector<Result> found =
+        roundTrip({{"SELECT n.nspname, p.proname, p.prorettype = 'pg_catalog.void'::pg_catalog.regtype"
+                    "  FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace"
+                    " WHERE n.nspname NOT IN ('pg_catalog', 'information_schema') AND n.nspname NOT LIKE 'pg\\_%'"},
+                   {"SELECT schema_name, table_name FROM orvex_meta.session_tables"}},
+                  Waiting::Uncancellable);
+    const PGresult* routines = found[0].get();
+    if (PQresultStatus(routines) != PGRES_TUPLES_OK)
+        throw statementError(routines);
+    for (int row = 0; row < PQntuples(routines); ++row) {
+        const QString schema = QString::fromUtf8(PQgetvalue(routines, row, 0));
+        const QString name = QString::fromUtf8(PQgetvalue(routines, row, 1));
         const QString oracleName =
             QString(schema).replace(QLatin1Char('$'), QLatin1Char('.')) + QLatin1Char('.') + name;
         const QString sqlName = QString::fromUtf8(identifier(schema) + '.' + identifier(name));
-        m_routines.insert(oracleName.toUpper(), {sqlName, *PQgetvalue(routines.get(), row, 2) == 't'});
+        m_routines.insert(oracleName.toUpper(), {sqlName, *PQgetvalue(routines, row, 2) == 't'});
     }
-    const Result listed = run("SELECT pg_catalog.to_regclass('orvex_meta.session_tables') IS NOT NULL");
-    if (*PQgetvalue(listed.get(), 0, 0) != 't')
-        return;
-    const Result tables = run("SELECT schema_name, table_name FROM orvex_meta.session_tables");
-    for (int row = 0; row < PQntuples(tables.get()); ++row) {
-        const QString schema = QString::fromUtf8(PQgetvalue(tables.get(), row, 0));
-        const QString table = QString::fromUtf8(PQgetvalue(tables.get(), row, 1));
-        const QByteArray copy = "pg_temp." + identifier(oracle::sessionTableName(schema, table));
-        run("CREATE TEMP TABLE " + copy + " (LIKE " + identifier(schema.toLower()) + '.' + identifier(table.toLower()) +
-            " INCLUDING DEFAULTS INCLUDING INDEXES)");
-        // The copy belongs to the login user, but the module writes it after SET ROLE to a role the
-        // user does not inherit from; no other session can reach a session's temporary table anyway.
-        run("GRANT SELECT, INSERT, UPDATE, DELETE ON " + copy + " TO PUBLIC");
-        m_sessionTables.insert(schema.toUpper() + QLatin1Char('.') + table.toUpper());
+    const PGresult* tables = found[1].get();
+    std::vector<Command> copies;
+    if (PQresultStatus(tables) == PGRES_TUPLES_OK) {
+        for (int row = 0; row < PQntuples(tables); ++row) {
+            const QString schema = QString::fromUtf8(PQgetvalue(tables, row, 0));
+            const QString table = QString::fromUtf8(PQgetvalue(tables, row, 1));
+            const QByteArray copy = "pg_temp." + identifier(oracle::sessionTableName(schema, table));
+            copies.push_back({"CREATE TEMP TABLE " + copy + " (LIKE " + identifier(schema.toLower()) + '.' +
+                              identifier(table.toLower()) + " INCLUDING DEFAULTS INCLUDING INDEXES)"});
+            // The copy belongs to the login user, but the module writes it after SET ROLE to a role
+            // the user does not inherit from; no other session can reach a session's temporary table anyway.
+            copies.push_back({"GRANT SELECT, INSERT, UPDATE, DELETE ON " + copy + " TO PUBLIC"});
+            m_sessionTables.insert(schema.toUpper() + QLatin1Char('.') + table.toUpper());
+        }
+    } else if (qstrcmp(PQresultErrorField(tables, PG_DIAG_SQLSTATE), "42P01") != 0) {
+        throw statementError(tables);
     }
+    if (!copies.empty())
+        run(copies);
 }
 
 std::unique_ptr<DriverStatement> PostgresConnection::prepare(const QString& sql) {
@@ -133,115 +147,226 @@ void PostgresConnection::checkConnected() const {
         throw notConnected();
 }
 
-Result PostgresConnection::run(const QByteArray& command) {
-    checkConnected();
-    Result r(PQexec(m_conn, command.constData()));
-    const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
-    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
-        return r;
-    m_broken = PQstatus(m_conn) != CONNECTION_OK;
-    throw statementError(r.get());
+std::vector<Result> PostgresConnection::run(const std::vector<Command>& commands) {
+    std::vector<Result> results = roundTrip(commands, Waiting::Uncancellable);
+    for (const Result& r : results) {
+        const ExecStatusType status = PQresultStatus(r.get());
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+            throw statementError(r.get());
+    }
+    return results;
 }
 
-Result PostgresConnection::beginStatement(const QByteArray& command) {
+std::vector<Result> PostgresConnection::roundTrip(const std::vector<Command>& commands, Waiting waiting) {
     checkConnected();
-    QByteArrayList commands;
+    settle();
+    if (!PQenterPipelineMode(m_conn))
+        lost();
+    for (const Command& c : commands) {
+        const ParameterArrays* p = c.parameters;
+        const int sent = p ? PQsendQueryParams(m_conn, c.text.constData(), p->count(), p->types.data(), p->data.data(),
+                                               p->lengths.data(), p->formats.data(), 0)
+                           : PQsendQueryParams(m_conn, c.text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+        if (!sent)
+            lost();
+    }
+    if (!PQpipelineSync(m_conn))
+        lost();
+    m_cancellable = waiting == Waiting::Cancellable;
+    std::vector<Result> results(commands.size());
+    for (Result& slot : results) {
+        slot = nextResult();
+        // Each command's answer ends with an empty one.
+        if (!slot || nextResult())
+            lost();
+    }
+    const Result sync = nextResult();
+    m_cancellable = false;
+    if (PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC || !PQexitPipelineMode(m_conn))
+        lost();
+    if (m_cancelled) {
+        m_cancelled = false;
+        // Oracle undoes a cancelled statement, whether or not the server had finished it.
+        if (m_savepoint && PQtransactionStatus(m_conn) != PQTRANS_IDLE)
+            roundTrip({{"ROLLBACK TO SAVEPOINT ora_statement"}}, Waiting::Uncancellable);
+        if (m_openCursors == 0)
+            endReadingTransaction();
+        throw StatementCancelled();
+    }
+    return results;
+}
+
+Result PostgresConnection::nextResult() {
+    while (PQisBusy(m_conn)) {
+        pollfd socket{PQsocket(m_conn), POLLIN, 0};
+        const int ready = poll(&socket, 1, int(progressInterval.count()));
+        if (m_cancellable && !m_cancelled && !progressCheckpoint())
+            cancelRunning();
+        if (ready < 0 && errno != EINTR)
+            break;
+        // A broken connection leaves the error for PQgetResult.
+        if (ready > 0 && !PQconsumeInput(m_conn))
+            break;
+    }
+    return Result(PQgetResult(m_conn));
+}
+
+void PostgresConnection::cancelRunning() {
+    m_cancelled = true;
+    PGcancel* cancel = PQgetCancel(m_conn);
+    if (!cancel)
+        return;
+    char error[256];
+    // A request the server finished meanwhile is undone all the same; a cancel that cannot reach
+    // the server leaves the statement to end by itself, and its answer is still waited for.
+    PQcancel(cancel, error, int(sizeof error));
+    PQfreeCancel(cancel);
+}
+
+void PostgresConnection::sendWithoutWaiting(const QByteArray& command) {
+    settle();
+    m_unread = PQsendQuery(m_conn, command.constData()) == 1;
+    if (!m_unread)
+        m_broken = true;
+}
+
+void PostgresConnection::settle() {
+    if (!m_unread)
+        return;
+    m_unread = false;
+    while (const Result r = nextResult()) {
+        if (PQstatus(m_conn) != CONNECTION_OK)
+            lost();
+    }
+}
+
+void PostgresConnection::lost() {
+    m_broken = true;
+    throw connectionLost();
+}
+
+std::vector<Result> PostgresConnection::runStatement(const std::vector<Command>& commands, bool retryIndeterminate) {
+    checkConnected();
+    settle();
+    std::vector<Command> request;
     if (PQtransactionStatus(m_conn) == PQTRANS_IDLE) {
-        commands.append("BEGIN");
+        request.push_back({"BEGIN"});
         m_savepoint = false;
     } else if (m_savepoint) {
         // One level of savepoint at a time: the previous statement's is kept no longer.
-        commands.append("RELEASE SAVEPOINT ora_statement");
+        request.push_back({"RELEASE SAVEPOINT ora_statement"});
     }
-    commands.append("SAVEPOINT ora_statement");
+    const size_t savepoint = request.size();
+    request.push_back({"SAVEPOINT ora_statement"});
     // After the savepoint, so that a failing cleanup undoes nothing of an earlier statement.
-    commands.append(m_cleanup);
+    for (const QByteArray& cleanup : m_cleanup)
+        request.push_back({cleanup});
     m_cleanup.clear();
-    if (!command.isEmpty())
-        commands.append(command);
-    Result r(PQexec(m_conn, commands.join("; ").constData()));
-    const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-        m_savepoint = PQtransactionStatus(m_conn) == PQTRANS_INERROR;
-        failStatement(r.get());
-    }
-    m_savepoint = true;
-    return r;
-}
+    const size_t first = request.size();
+    request.insert(request.end(), commands.begin(), commands.end());
 
-Result PostgresConnection::checked(PGresult* result, int expectedStatus) {
-    Result r(result);
-    if (r && PQresultStatus(r.get()) == expectedStatus)
-        return r;
-    failStatement(r.get());
+    // A cancel undoes the request to the savepoint it sets.
+    m_savepoint = true;
+    std::vector<Result> results = roundTrip(request, Waiting::Cancellable);
+    m_savepoint = PQresultStatus(results[savepoint].get()) == PGRES_COMMAND_OK;
+    for (size_t i = 0; i < results.size(); ++i) {
+        const ExecStatusType status = PQresultStatus(results[i].get());
+        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
+            continue;
+        const char* state = PQresultErrorField(results[i].get(), PG_DIAG_SQLSTATE);
+        if (retryIndeterminate && i >= first && state && qstrcmp(state, "42P18") == 0) {
+            rollbackStatement();
+            return {};
+        }
+        failStatement(results[i].get());
+    }
+    results.erase(results.begin(), results.begin() + std::ptrdiff_t(first));
+    return results;
 }
 
 void PostgresConnection::failStatement(const PGresult* result) {
     const DatabaseError error = statementError(result);
-    if (PQstatus(m_conn) != CONNECTION_OK) {
-        m_broken = true;
-        throw connectionLost();
-    }
+    if (PQstatus(m_conn) != CONNECTION_OK)
+        lost();
     rollbackStatement();
     throw error;
 }
 
 void PostgresConnection::rollbackStatement() {
     if (m_savepoint && PQtransactionStatus(m_conn) == PQTRANS_INERROR)
-        PQclear(PQexec(m_conn, "ROLLBACK TO SAVEPOINT ora_statement"));
+        roundTrip({{"ROLLBACK TO SAVEPOINT ora_statement"}}, Waiting::Uncancellable);
 }
 
 void PostgresConnection::endTransaction(bool commit) {
     checkConnected();
+    settle();
+    std::vector<Command> request;
     if (PQtransactionStatus(m_conn) != PQTRANS_IDLE)
-        run(commit ? "COMMIT" : "ROLLBACK");
+        request.push_back({commit ? "COMMIT" : "ROLLBACK"});
+    if (!commit && !m_roleCommand.isEmpty())
+        request.push_back({m_roleCommand});
     m_savepoint = false;
     m_changed = false;
     m_openCursors = 0;
     ++m_transaction;
-    if (!commit && !m_roleCommand.isEmpty())
-        run(m_roleCommand);
-    // Cursors end with their transaction; what is left to clean up is the prepared statements.
-    m_cleanup.removeIf([](const QByteArray& c) { return c.startsWith("CLOSE"); });
+    // Cursors end with their transaction; nothing is left to clean up.
+    m_cleanup.clear();
+    if (!request.empty())
+        run(request);
 }
 
 void PostgresConnection::cursorClosed() {
-    if (--m_openCursors > 0 || m_changed || m_broken || PQtransactionStatus(m_conn) != PQTRANS_INTRANS)
+    if (--m_openCursors <= 0)
+        endReadingTransaction();
+}
+
+void PostgresConnection::endReadingTransaction() {
+    if (m_changed || m_broken || m_unread || PQtransactionStatus(m_conn) != PQTRANS_INTRANS)
         return;
-    PQclear(PQexec(m_conn, "COMMIT"));
+    // Nothing waits for the answer: the server ends the transaction at once, and the answer is read
+    // with the next request.
+    m_cleanup.clear();
+    sendWithoutWaiting("COMMIT");
     m_savepoint = false;
     m_openCursors = 0;
     ++m_transaction;
-    m_cleanup.removeIf([](const QByteArray& c) { return c.startsWith("CLOSE"); });
 }
 
-void PostgresConnection::setRole(const QByteArray& command) {
-    beginStatement(command);
+void PostgresConnection::setRole(const QByteArray& command, std::vector<Command> before) {
+    before.push_back({command});
+    runStatement(before);
     m_roleCommand = command;
 }
 
+void PostgresConnection::loadColumns() {
+    // Every table's columns in one request, rather than one catalog query per table a statement
+    // names. Other sessions' temporary tables are theirs alone.
+    const std::vector<Result> r =
+        run({{"SELECT n.nspname, c.relname, pg_catalog.pg_table_is_visible(c.oid), a.attname,"
+              "       pg_catalog.format_type(a.atttypid, a.atttypmod)"
+              "  FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
+              "  JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid"
+              " WHERE c.relkind IN ('r', 'v', 'm', 'p', 'f') AND a.attnum > 0 AND NOT a.attisdropped"
+              "   AND n.nspname NOT IN ('pg_catalog', 'information_schema') AND n.nspname NOT LIKE 'pg\\_toast%'"
+              "   AND (n.nspname NOT LIKE 'pg\\_temp\\_%' OR n.oid = pg_catalog.pg_my_temp_schema())"
+              " ORDER BY c.oid, a.attnum"}});
+    const PGresult* rows = r[0].get();
+    m_columns.clear();
+    for (int row = 0; row < PQntuples(rows); ++row) {
+        const QString table = QString::fromUtf8(PQgetvalue(rows, row, 1)).toUpper();
+        const QPair<QString, QString> column{QString::fromUtf8(PQgetvalue(rows, row, 3)).toUpper(),
+                                             oracleType(QString::fromUtf8(PQgetvalue(rows, row, 4)))};
+        m_columns[QString::fromUtf8(PQgetvalue(rows, row, 0)).toUpper() + QLatin1Char('.') + table].append(column);
+        if (*PQgetvalue(rows, row, 2) == 't')
+            m_columns[QLatin1Char('.') + table].append(column);
+    }
+    m_columnsLoaded = true;
+}
+
 QVector<QPair<QString, QString>> PostgresConnection::tableColumns(const QString& schema, const QString& table) {
-    const QString key = schema.toUpper() + QLatin1Char('.') + table.toUpper();
-    if (const auto found = m_columns.constFind(key); found != m_columns.constEnd())
-        return *found;
-    QByteArray relation = identifier(table.toLower());
-    if (!schema.isEmpty())
-        relation = identifier(schema.toLower()) + '.' + relation;
-    const char* values[] = {relation.constData()};
-    const Result r(PQexecParams(m_conn,
-                                "SELECT a.attname, pg_catalog.format_type(a.atttypid, a.atttypmod)"
-                                "  FROM pg_catalog.pg_attribute a"
-                                " WHERE a.attrelid = pg_catalog.to_regclass($1) AND a.attnum > 0 AND NOT a.attisdropped"
-                                " ORDER BY a.attnum",
-                                1, nullptr, values, nullptr, nullptr, 0));
-    QVector<QPair<QString, QString>> columns;
-    if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
-        failStatement(r.get());
-    for (int row = 0; row < PQntuples(r.get()); ++row)
-        columns.append({QString::fromUtf8(PQgetvalue(r.get(), row, 0)).toUpper(),
-                        oracleType(QString::fromUtf8(PQgetvalue(r.get(), row, 1)))});
-    m_columns.insert(key, columns);
-    return columns;
+    if (!m_columnsLoaded)
+        loadColumns();
+    return m_columns.value(schema.toUpper() + QLatin1Char('.') + table.toUpper());
 }
 
 bool PostgresConnection::isSessionTable(const QString& schema, const QString& table) {

@@ -15,15 +15,25 @@
 
 #include <memory>
 
+#include <vector>
+
 typedef struct pg_conn PGconn;
 typedef struct pg_result PGresult;
 
 namespace db::postgres {
 
+struct ParameterArrays;
+
 struct ResultDeleter {
     void operator()(PGresult* r) const;
 };
 using Result = std::unique_ptr<PGresult, ResultDeleter>;
+
+// One command of a request: SQL text, with its parameters when it has any.
+struct Command {
+    QByteArray text;
+    const ParameterArrays* parameters = nullptr;
+};
 
 class PostgresConnection : public DriverConnection, public oracle::TranslationCatalog {
 public:
@@ -38,12 +48,17 @@ public:
     // For statements of this session.
     std::shared_ptr<const oracle::Translation> translation(const QString& sql);
     QString newName(const char* prefix);
-    // Starts a statement: opens the transaction when none is open and sets the savepoint the
-    // statement rolls back to when it fails, then runs the cleanup that was waiting and command
-    // (if any) in the same round trip. Returns the last command's result; fails the statement on error.
-    Result beginStatement(const QByteArray& command = QByteArray());
-    // Undoes what the statement did so far, to try it another way.
-    void rollbackStatement();
+    // Runs a statement's commands in one round trip: opens the transaction when none is open, sets
+    // the savepoint the statement rolls back to when it fails and runs the cleanup that was waiting
+    // before them. Returns one result per command. On the first failure the statement is rolled
+    // back to its savepoint and the error thrown, except that with retryIndeterminate a parameter
+    // the server could not type (Oracle takes it for text) returns no results, to be tried again.
+    // A statement given up through the progress handler is cancelled on the server and throws
+    // StatementCancelled.
+    std::vector<Result> runStatement(const std::vector<Command>& commands, bool retryIndeterminate = false);
+    // Statement texts whose untyped parameters go as text: found once per session, by the failure above.
+    bool untypedAsText(const QByteArray& text) const { return m_untypedAsText.contains(text); }
+    void setUntypedAsText(const QByteArray& text) { m_untypedAsText.insert(text); }
     // Rolls back to the statement's savepoint (when the session still can) and throws the error.
     [[noreturn]] void failStatement(const PGresult* result);
     void endTransaction(bool commit);
@@ -53,7 +68,7 @@ public:
     void changesData() { m_changed = true; }
     // A definition ran: the columns read for translations, and the translations made from them, may be stale.
     void schemaChanged() {
-        m_columns.clear();
+        m_columnsLoaded = false;
         m_translations.clear();
     }
     void cursorOpened() { ++m_openCursors; }
@@ -62,23 +77,44 @@ public:
     // Counts the transactions ended, so a statement knows whether its cursor still exists.
     int transaction() const { return m_transaction; }
     // Oracle's roles outlive transactions, PostgreSQL's SET ROLE is undone with its transaction:
-    // the session's role command runs again after every rollback.
-    void setRole(const QByteArray& command);
-    // Runs a command of the driver itself; throws on failure.
-    Result run(const QByteArray& command);
-    // Runs cleanup (CLOSE, DEALLOCATE) with the next statement, sparing a round trip each.
+    // the session's role command runs again after every rollback. Runs as a statement, after the
+    // checks in `before` in the same round trip.
+    void setRole(const QByteArray& command, std::vector<Command> before = {});
+    // Runs commands of the driver itself in one round trip; throws on the first failure.
+    std::vector<Result> run(const std::vector<Command>& commands);
+    // Runs cleanup (CLOSE) with the next statement, sparing a round trip each.
     void deferCleanup(const QByteArray& command) { m_cleanup.append(command); }
     // Throws when the connection broke earlier.
     void checkConnected() const;
-    // Checks a result: returns it when it succeeded, otherwise fails the statement.
-    Result checked(PGresult* result, int expectedStatus);
-    PGconn* handle() const { return m_conn; }
     // name as a quoted identifier of the server.
     QByteArray identifier(const QString& name) const;
 
 private:
+    enum class Waiting { Cancellable, Uncancellable };
+
     PostgresConnection() = default;
+    // Every request to the server passes here: the commands go in one round trip (libpq's pipeline
+    // mode), and the answers are waited for in nextResult(). Returns one result per command; one
+    // after a failed command is PGRES_PIPELINE_ABORTED. A broken connection throws ORA-03113.
+    // Cancellable: a request the progress handler may give up, which is then cancelled on the
+    // server and undone to the statement's savepoint before StatementCancelled is thrown; the
+    // driver's own bookkeeping runs to its end.
+    std::vector<Result> roundTrip(const std::vector<Command>& commands, Waiting waiting);
+    // The one place the driver waits for the server: polls the socket at the progress interval and
+    // asks the progress handler in between; sends libpq's cancel request when it answers false.
+    Result nextResult();
+    // Sends a command whose answer nobody waits for; it is read before the next request.
+    void sendWithoutWaiting(const QByteArray& command);
+    // Reads the answers of commands sent without waiting, so the session's state is known again.
+    void settle();
+    void cancelRunning();
+    [[noreturn]] void lost();
+    // Undoes what the statement did so far.
+    void rollbackStatement();
+    // Ends a transaction that only read, once no cursor needs it.
+    void endReadingTransaction();
     void setUpSession();
+    void loadColumns();
     QVector<QPair<QString, QString>> tableColumns(const QString& schema, const QString& table) override;
     bool isPrivateSchema(const QString&) override { return false; }
     bool isSessionTable(const QString& schema, const QString& table) override;
@@ -87,6 +123,9 @@ private:
     PGconn* m_conn = nullptr;
     bool m_broken = false;
     bool m_savepoint = false; // a statement savepoint exists in the open transaction
+    bool m_unread = false;    // a command was sent without waiting for its answer
+    bool m_cancelled = false; // the running request was cancelled on the server
+    bool m_cancellable = false;
     QByteArray m_roleCommand;
     bool m_changed = false;
     int m_openCursors = 0;
@@ -95,7 +134,9 @@ private:
     QByteArrayList m_cleanup;
     QHash<QString, oracle::RoutineInfo> m_routines;             // by OWNER.NAME / OWNER.PACKAGE.NAME
     QSet<QString> m_sessionTables;                              // OWNER.TABLE
-    QHash<QString, QVector<QPair<QString, QString>>> m_columns; // by OWNER.TABLE
+    QHash<QString, QVector<QPair<QString, QString>>> m_columns; // by OWNER.TABLE, and .TABLE as the session sees it
+    bool m_columnsLoaded = false;
+    QSet<QByteArray> m_untypedAsText;
     oracle::TranslationCache m_translations;
 };
 

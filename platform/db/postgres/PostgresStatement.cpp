@@ -46,31 +46,6 @@ QVector<bool> usedParameters(const QByteArray& text, int count) {
     return used;
 }
 
-// The server could not tell a parameter's type.
-bool isIndeterminate(const PGresult* result) {
-    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
-    return state && qstrcmp(state, "42P18") == 0;
-}
-
-// The parameter arrays libpq takes, kept alive for one call.
-struct ParameterArrays {
-    explicit ParameterArrays(const QVector<ParameterValue>& values, const QVector<bool>& used = {}) {
-        for (int i = 0; i < values.size(); ++i) {
-            const ParameterValue& v = values[i];
-            // A parameter the statement does not name still needs a type.
-            types.push_back(used.isEmpty() || used[i] ? v.type : Oid(25));
-            data.push_back(v.null ? nullptr : v.data.constData());
-            lengths.push_back(int(v.data.size()));
-            formats.push_back(v.binary ? 1 : 0);
-        }
-    }
-    int count() const { return int(types.size()); }
-    std::vector<Oid> types;
-    std::vector<const char*> data;
-    std::vector<int> lengths;
-    std::vector<int> formats;
-};
-
 } // namespace
 
 PostgresStatement::PostgresStatement(PostgresConnection& connection,
@@ -79,8 +54,6 @@ PostgresStatement::PostgresStatement(PostgresConnection& connection,
 
 PostgresStatement::~PostgresStatement() {
     closeCursor();
-    if (!m_prepared.isEmpty())
-        m_connection.deferCleanup("DEALLOCATE " + m_prepared);
 }
 
 void PostgresStatement::bind(int position, const QVariant& value) {
@@ -116,76 +89,48 @@ void PostgresStatement::runSetRole() {
         m_connection.setRole("RESET ROLE");
         return;
     }
-    if (!t.rolePassword.isEmpty()) {
-        // The server checks a role's password itself; a wrong one raises ORA-01979.
-        m_connection.beginStatement();
-        const QByteArray role = t.roleName.toUtf8();
-        const QByteArray password = t.rolePassword.toUtf8();
-        const char* values[] = {role.constData(), password.constData()};
-        m_connection.checked(PQexecParams(m_connection.handle(), "SELECT orvex_meta.enable_role($1, $2)", 2, nullptr,
-                                          values, nullptr, nullptr, 0),
-                             PGRES_TUPLES_OK);
-    }
-    m_connection.setRole("SET ROLE " + m_connection.identifier(t.roleName.toLower()));
+    QVector<ParameterValue> values(2);
+    values[0] = parameterValue(t.roleName);
+    values[1] = parameterValue(t.rolePassword);
+    const ParameterArrays check(values, true);
+    // The server checks a role's password itself (a wrong one raises ORA-01979), in the round trip
+    // that then takes the role.
+    std::vector<Command> before;
+    if (!t.rolePassword.isEmpty())
+        before.push_back({"SELECT orvex_meta.enable_role($1, $2)", &check});
+    m_connection.setRole("SET ROLE " + m_connection.identifier(t.roleName.toLower()), before);
 }
 
 void PostgresStatement::runBlock() {
     m_connection.changesData();
-    m_connection.beginStatement();
+    std::vector<ParameterArrays> parameters;
+    parameters.reserve(size_t(m_translation->steps.size()));
+    std::vector<Command> steps;
     for (const QByteArray& step : m_translation->steps) {
-        const ParameterArrays p(m_values, usedParameters(step, m_values.size()));
-        const Result r(PQexecParams(m_connection.handle(), step.constData(), p.count(), p.types.data(), p.data.data(),
-                                    p.lengths.data(), p.formats.data(), 0));
-        const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
-        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
-            m_connection.failStatement(r.get());
+        parameters.emplace_back(m_values, false, usedParameters(step, m_values.size()));
+        steps.push_back({step, &parameters.back()});
     }
+    m_connection.runStatement(steps);
 }
 
-bool PostgresStatement::prepareServerStatement(const QByteArray& text, bool untypedAsText) {
-    QVector<Oid> types;
-    for (const ParameterValue& v : m_values)
-        types.append(v.type == 0 && untypedAsText ? Oid(25) : v.type);
-    if (!m_prepared.isEmpty() && types == m_preparedTypes)
-        return true;
-    if (!m_prepared.isEmpty())
-        m_connection.deferCleanup("DEALLOCATE " + m_prepared);
-    m_prepared.clear();
-    const QByteArray name = m_connection.newName("s").toUtf8();
-    Result r(
-        PQprepare(m_connection.handle(), name.constData(), text.constData(), int(types.size()), types.constData()));
-    if (!untypedAsText && isIndeterminate(r.get()))
-        return false;
-    m_connection.checked(r.release(), PGRES_COMMAND_OK);
-    m_prepared = name;
-    m_preparedTypes = types;
-    return true;
-}
-
-PGresult* PostgresStatement::executePrepared() {
-    const ParameterArrays p(m_values);
-    return PQexecPrepared(m_connection.handle(), m_prepared.constData(), p.count(), p.data.data(), p.lengths.data(),
-                          p.formats.data(), 0);
-}
-
-Result PostgresStatement::runPrepared(const QByteArray& text, int expectedStatus) {
-    if (prepareServerStatement(text, m_untypedAsText)) {
-        Result r(executePrepared());
-        if (m_untypedAsText || !isIndeterminate(r.get()))
-            return m_connection.checked(r.release(), expectedStatus);
+std::vector<Result> PostgresStatement::runWithParameters(const QByteArray& text, const QByteArrayList& after) {
+    for (;;) {
+        const ParameterArrays parameters(m_values, m_connection.untypedAsText(text));
+        std::vector<Command> commands{{text, &parameters}};
+        for (const QByteArray& command : after)
+            commands.push_back({command});
+        std::vector<Result> results = m_connection.runStatement(commands, !m_connection.untypedAsText(text));
+        if (!results.empty())
+            return results;
+        // Oracle takes a parameter that nothing gives a type, as in ":x IS NULL", for text.
+        m_connection.setUntypedAsText(text);
     }
-    // Oracle takes a parameter that nothing gives a type, as in ":x IS NULL", for text.
-    m_connection.rollbackStatement();
-    m_untypedAsText = true;
-    prepareServerStatement(text, true);
-    return m_connection.checked(executePrepared(), expectedStatus);
 }
 
 void PostgresStatement::runCommand() {
     m_connection.changesData();
-    m_connection.beginStatement();
-    const Result r = runPrepared(m_translation->steps.first(), PGRES_COMMAND_OK);
-    m_rowsAffected = QByteArray(PQcmdTuples(r.get())).toLongLong();
+    const std::vector<Result> r = runWithParameters(m_translation->steps.first());
+    m_rowsAffected = QByteArray(PQcmdTuples(r[0].get())).toLongLong();
     if (m_translation->changesSchema) {
         m_connection.endTransaction(true); // Oracle commits with every definition
         m_connection.schemaChanged();
@@ -196,16 +141,16 @@ void PostgresStatement::runQuery() {
     closeCursor();
     m_batch.reset();
     m_row = -1;
-    m_connection.beginStatement();
     if (m_cursor.isEmpty())
         m_cursor = m_connection.newName("c").toUtf8();
-    runPrepared("DECLARE " + m_cursor + " NO SCROLL CURSOR FOR " + m_translation->steps.first(), PGRES_COMMAND_OK);
+    std::vector<Result> r =
+        runWithParameters("DECLARE " + m_cursor + " NO SCROLL CURSOR FOR " + m_translation->steps.first(),
+                          {"FETCH " + QByteArray::number(kFirstBatch) + " FROM " + m_cursor});
     m_cursorOpen = true;
     m_connection.cursorOpened();
     m_cursorTransaction = m_connection.transaction();
-    m_lastBatch = false;
     m_batchSize = kFirstBatch;
-    fetchBatch();
+    takeBatch(std::move(r[1]));
     describeColumns();
 }
 
@@ -214,12 +159,19 @@ void PostgresStatement::fetchBatch() {
     m_row = -1;
     try {
         // Under a savepoint of its own: a row that fails to compute undoes no earlier statement.
-        m_batch = m_connection.beginStatement("FETCH " + QByteArray::number(m_batchSize) + " FROM " + m_cursor);
+        std::vector<Result> r =
+            m_connection.runStatement({{"FETCH " + QByteArray::number(m_batchSize) + " FROM " + m_cursor}});
+        takeBatch(std::move(r[0]));
     } catch (...) {
         m_lastBatch = true;
         closeCursor();
         throw;
     }
+}
+
+void PostgresStatement::takeBatch(Result batch) {
+    m_batch = std::move(batch);
+    m_row = -1;
     m_lastBatch = PQntuples(m_batch.get()) < m_batchSize;
     m_batchSize = kBatch;
     if (m_lastBatch)

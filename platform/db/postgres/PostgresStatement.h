@@ -2,7 +2,9 @@
 // A prepared statement of a PostgreSQL session. A query runs as a cursor of its own, so that
 // several queries stay open on one session, and its rows come in batches as the caller moves:
 // a grid's first screen fetches one small batch, a walk over a million rows holds one batch at a
-// time. The server prepares the statement once and runs it again while the parameters' types stay.
+// time. A query's first batch comes in the round trip that opens its cursor. Statements go as the
+// server's unnamed statement: the layer prepares each one anew for every run, so a named one would
+// cost a round trip of its own and never be used again.
 
 #include "db/Driver.h"
 #include "db/oracle/OracleTranslator.h"
@@ -33,21 +35,16 @@ private:
     void runCommand();
     void runBlock();
     void runSetRole();
-    // Prepares text unless it is prepared for these parameter types; false when the server cannot
-    // tell a parameter's type.
-    bool prepareServerStatement(const QByteArray& text, bool untypedAsText);
-    Result runPrepared(const QByteArray& text, int expectedStatus);
-    PGresult* executePrepared();
+    // Runs text with the statement's parameters, then the commands in after, as one request.
+    std::vector<Result> runWithParameters(const QByteArray& text, const QByteArrayList& after = {});
     void fetchBatch();
+    void takeBatch(Result batch);
     void describeColumns();
     void closeCursor();
 
     PostgresConnection& m_connection;
     std::shared_ptr<const oracle::Translation> m_translation;
     QVector<ParameterValue> m_values;
-    QByteArray m_prepared;        // name of the server's prepared statement, empty before the first run
-    QVector<Oid> m_preparedTypes; // the parameter types it was prepared with
-    bool m_untypedAsText = false; // the server could not tell an untyped parameter's type
     QByteArray m_cursor;
     bool m_cursorOpen = false;
     int m_cursorTransaction = 0;

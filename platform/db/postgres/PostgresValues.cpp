@@ -7,8 +7,8 @@ namespace db::postgres {
 namespace {
 
 // Type OIDs fixed by the server's catalog.
-constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kFloat4 = 700, kFloat8 = 701, kDate = 1082,
-              kTimestamp = 1114, kTimestampTz = 1184, kNumeric = 1700;
+constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kFloat4 = 700, kFloat8 = 701,
+              kDate = 1082, kTimestamp = 1114, kTimestampTz = 1184, kNumeric = 1700;
 
 QByteArray timestampText(const QDateTime& value) {
     return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
@@ -71,6 +71,17 @@ ParameterValue parameterValue(const QVariant& value) {
         break;
     }
     return p;
+}
+
+ParameterArrays::ParameterArrays(const QVector<ParameterValue>& values, bool untypedAsText, const QVector<bool>& used) {
+    for (int i = 0; i < values.size(); ++i) {
+        const ParameterValue& v = values[i];
+        const bool named = used.isEmpty() || used[i];
+        types.push_back(v.type != 0 && named ? v.type : (untypedAsText || !named ? kText : Oid(0)));
+        data.push_back(v.null ? nullptr : v.data.constData());
+        lengths.push_back(int(v.data.size()));
+        formats.push_back(v.binary ? 1 : 0);
+    }
 }
 
 FieldType fieldType(Oid type, int modifier) {

@@ -8,6 +8,9 @@
 
 #include <QByteArray>
 #include <QVariant>
+#include <QVector>
+
+#include <vector>
 
 typedef unsigned int Oid;
 
@@ -21,6 +24,20 @@ struct ParameterValue {
 };
 
 ParameterValue parameterValue(const QVariant& value);
+
+// The parameter arrays libpq takes, pointing into values, which must outlive them.
+struct ParameterArrays {
+    // untypedAsText: an untyped parameter goes as text, for a statement whose use of it gives the
+    // server no type (Oracle reads such a parameter as text). used: which parameters the statement
+    // names; one it does not name still needs a type. Empty: all of them.
+    explicit ParameterArrays(const QVector<ParameterValue>& values, bool untypedAsText = false,
+                             const QVector<bool>& used = {});
+    int count() const { return int(types.size()); }
+    std::vector<Oid> types;
+    std::vector<const char*> data;
+    std::vector<int> lengths;
+    std::vector<int> formats;
+};
 
 // The contract's data type of a result column of the server type `type` with modifier `modifier`.
 FieldType fieldType(Oid type, int modifier);
