@@ -242,6 +242,7 @@ void PostgresConnection::settle() {
 
 void PostgresConnection::lost() {
     m_broken = true;
+    m_cancellable = false;
     throw connectionLost();
 }
 
