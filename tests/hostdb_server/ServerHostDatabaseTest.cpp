@@ -1,3 +1,4 @@
+#include "DemoTableDigest.h"
 #include "ServerDatabaseFixture.h"
 
 #include "hostdb/HostSchema.h"
@@ -6,7 +7,6 @@
 #include "db/DatabaseError.h"
 #include "db/postgres/PostgresDriver.h"
 
-#include <QCryptographicHash>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -224,38 +224,40 @@ TEST_F(ServerDatabaseTest, RoleNeedsItsPasswordAndNoUserReadsAPassword) {
 
 namespace {
 
-// Every row of a table, ordered by its key, in one text per row: numbers with three decimals,
-// date-times as yyyy-MM-dd hh:mm:ss, bytes in hex, null as a mark no value has.
-QString canonical(const QVariant& value) {
-    if (value.isNull())
-        return QStringLiteral("<null>");
-    switch (value.typeId()) {
-    case QMetaType::QDateTime:
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    case QMetaType::QByteArray:
-        return QString::fromLatin1(value.toByteArray().toHex());
-    case QMetaType::QString:
-        return value.toString();
-    default:
-        return QString::number(value.toDouble(), 'f', 3);
+// Every row of a table, ordered by its key, in the canonical cells of the embedded rows: the server
+// writes each column in that form itself, by its type. Also the embedded select list, in the
+// server's column order.
+std::vector<QStringList> serverRows(server::ServerConnection& admin, const DemoTableKey& table,
+                                    QString* selectList = nullptr) {
+    QStringList columns, serverColumns;
+    for (const auto& column :
+         admin.rows(QStringLiteral("SELECT column_name, data_type FROM information_schema.columns"
+                                   " WHERE table_schema || '.' || table_name = $1 ORDER BY ordinal_position"),
+                    {table.table})) {
+        const QString& name = column.at(0);
+        const QString& type = column.at(1);
+        columns << name;
+        if (type == QLatin1String("numeric"))
+            serverColumns << QStringLiteral("round(%1, 3)::text").arg(name);
+        else if (type.startsWith(QLatin1String("timestamp")))
+            serverColumns << QStringLiteral("to_char(%1, 'YYYY-MM-DD HH24:MI:SS')").arg(name);
+        else if (type == QLatin1String("bytea"))
+            serverColumns << QStringLiteral("encode(%1, 'hex')").arg(name);
+        else
+            serverColumns << name;
     }
-}
-
-struct TableDigest {
-    qsizetype rows = 0;
-    QByteArray sha1;
-    bool operator==(const TableDigest& other) const { return rows == other.rows && sha1 == other.sha1; }
-};
-
-void PrintTo(const TableDigest& digest, std::ostream* out) {
-    *out << digest.rows << " rows, " << digest.sha1.toHex().constData();
-}
-
-TableDigest digest(const std::vector<QStringList>& rows) {
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    for (const QStringList& row : rows)
-        hash.addData((row.join(QLatin1Char('|')) + QLatin1Char('\n')).toUtf8());
-    return {qsizetype(rows.size()), hash.result()};
+    EXPECT_FALSE(columns.isEmpty()) << table.table.toStdString();
+    if (selectList)
+        *selectList = columns.join(QStringLiteral(", "));
+    std::vector<QStringList> rows;
+    for (const auto& row : admin.rows(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                                          .arg(serverColumns.join(QStringLiteral(", ")), table.table, table.key))) {
+        QStringList cells;
+        for (const QString& cell : row)
+            cells << (cell.isNull() ? QStringLiteral("<null>") : cell);
+        rows.push_back(cells);
+    }
+    return rows;
 }
 
 } // namespace
@@ -264,59 +266,37 @@ TableDigest digest(const std::vector<QStringList>& rows) {
 TEST_F(ServerDatabaseTest, DemoDataEqualsTheEmbeddedDatabases) {
     auto admin = connect();
     auto embedded = hostSession();
-    const std::vector<std::pair<QString, QString>> tables = {
-        {QStringLiteral("orvex_fis.empresa"), QStringLiteral("codigo_empresa")},
-        {QStringLiteral("orvex_ven.produto"), QStringLiteral("sequencial_produto")},
-        {QStringLiteral("orvex_mat.fornecedor"), QStringLiteral("id_entidade")},
-        {QStringLiteral("orvex_ven.recepcao_produto"), QStringLiteral("id_recepcao_produto")},
-        {QStringLiteral("orvex_ven.item_recepcao_produto"), QStringLiteral("id_item_recepcao_produto")},
-        {QStringLiteral("orvex_pcp.recepcao_item_rastreado"), QStringLiteral("id_recepcao_item_rastreado")},
-        {QStringLiteral("orvex_pcp.lote_entrada"), QStringLiteral("id_lote_entrada")},
-        {QStringLiteral("orvex_seg.usuario_empresa"), QStringLiteral("usuario, codigo_empresa")},
-        {QStringLiteral("orvex_seg.mensagem_erro"), QStringLiteral("codigo_erro")},
-    };
-    for (const auto& [table, key] : tables) {
-        // The server writes each column in the canonical form itself, by its type.
-        QStringList columns, serverColumns;
-        for (const auto& column :
-             admin->rows(QStringLiteral("SELECT column_name, data_type FROM information_schema.columns"
-                                        " WHERE table_schema || '.' || table_name = $1 ORDER BY ordinal_position"),
-                         {table})) {
-            const QString& name = column.at(0);
-            const QString& type = column.at(1);
-            columns << name;
-            if (type == QLatin1String("numeric"))
-                serverColumns << QStringLiteral("round(%1, 3)::text").arg(name);
-            else if (type.startsWith(QLatin1String("timestamp")))
-                serverColumns << QStringLiteral("to_char(%1, 'YYYY-MM-DD HH24:MI:SS')").arg(name);
-            else if (type == QLatin1String("bytea"))
-                serverColumns << QStringLiteral("encode(%1, 'hex')").arg(name);
-            else
-                serverColumns << name;
+    std::vector<DemoTableKey> tables = demoTableKeys();
+    tables.push_back({QStringLiteral("orvex_seg.mensagem_erro"), QStringLiteral("codigo_erro")});
+    for (const DemoTableKey& table : tables) {
+        QString selectList;
+        const std::vector<QStringList> serverTable = serverRows(*admin, table, &selectList);
+        const std::vector<QStringList> embeddedTable = embeddedRows(*embedded, table, selectList);
+        ASSERT_FALSE(serverTable.empty()) << table.table.toStdString();
+        if (!embeddedTable.empty()) {
+            EXPECT_EQ(serverTable.front(), embeddedTable.front()) << table.table.toStdString() << ": the first rows differ";
         }
-        ASSERT_FALSE(columns.isEmpty()) << table.toStdString();
-        std::vector<QStringList> serverRows;
-        for (const auto& row : admin->rows(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-                                               .arg(serverColumns.join(QStringLiteral(", ")), table, key))) {
-            QStringList cells;
-            for (const QString& cell : row)
-                cells << (cell.isNull() ? QStringLiteral("<null>") : cell);
-            serverRows.push_back(cells);
-        }
-        std::vector<QStringList> embeddedRows;
-        for (const QVariantList& row : embedded->rows(
-                 QStringLiteral("select %1 from %2 order by %3").arg(columns.join(QStringLiteral(", ")), table, key))) {
-            QStringList cells;
-            for (const QVariant& cell : row)
-                cells << canonical(cell);
-            embeddedRows.push_back(cells);
-        }
-        ASSERT_FALSE(serverRows.empty()) << table.toStdString();
-        if (!serverRows.empty() && !embeddedRows.empty()) {
-            EXPECT_EQ(serverRows.front(), embeddedRows.front()) << table.toStdString() << ": the first rows differ";
-        }
-        EXPECT_EQ(digest(serverRows), digest(embeddedRows)) << table.toStdString();
+        EXPECT_EQ(digestRows(serverTable), digestRows(embeddedTable)) << table.table.toStdString();
     }
+}
+
+// The server's bulk load gives the rows fixed options have always given, as the file does.
+TEST_F(ServerDatabaseTest, DemoDataOfFixedOptionsIsTheRowsTheyHaveAlwaysGiven) {
+    const std::vector<TableDigest> expected = pinnedDemoDigests();
+    ASSERT_EQ(expected.size(), demoTableKeys().size());
+    const QString pinned = database_ + QStringLiteral("_pinned");
+    server::createServerHostDatabase(
+        {serverName_ + QStringLiteral(" dbname=") + pinned, password_, rolePassword_, pinnedDemoOptions()});
+    std::vector<TableDigest> digests;
+    {
+        server::ServerConnection admin(serverName_, server::ConnectionOverrides{pinned, {}, {}});
+        for (const DemoTableKey& table : demoTableKeys())
+            digests.push_back(digestRows(serverRows(admin, table)));
+    }
+    server::ServerConnection maintenance(serverName_);
+    maintenance.execute(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(maintenance.identifier(pinned)));
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(digests[i], expected[i]) << demoTableKeys()[i].table.toStdString();
 }
 
 // A creation that cannot be done is refused before it changes anything, and never repeats a password.
