@@ -1,13 +1,17 @@
 #pragma once
 // The demo rows as table rows: each table's name and columns, and each generated row as the values
-// of those columns in order (an empty text as null, as the host's server stores it). Every writer of
-// demo data derives from DemoTableSink and only says how a table row reaches its database, so a
-// file and a server get the same values.
+// of those columns in order, already in the form both stores take (an empty text as null, as the
+// host's server stores it; a date-time as its wall-clock text). Every writer of demo data derives
+// from DemoTableSink and only says how a table row reaches its database, so a file and a server get
+// the same values.
 
 #include "hostdb/DemoRows.h"
 
+#include <QByteArray>
 #include <QStringList>
-#include <QVariantList>
+
+#include <array>
+#include <vector>
 
 namespace hostdb {
 
@@ -17,6 +21,16 @@ constexpr int kDemoTableCount = LoteTable + 1;
 // "owner.table" as the host names it.
 QString demoTableName(DemoTable table);
 QStringList demoTableColumns(DemoTable table);
+
+// One column's value. Text is UTF-8, and a date-time is text too, "yyyy-MM-dd HH:mm:ss": the form the
+// embedded server stores and COPY reads, so no writer converts a value of a million rows twice.
+struct DemoValue {
+    enum class Kind { Null, Integer, Real, Text, Bytes };
+    Kind kind = Kind::Null;
+    qint64 integer = 0;
+    double real = 0;
+    QByteArray data; // Text and Bytes
+};
 
 class DemoTableSink : public DemoSink {
 public:
@@ -29,8 +43,12 @@ public:
     void add(const LoteEntrada& row) final;
 
 protected:
-    // values holds one value per column of demoTableColumns(table), in that order; a null QVariant is null.
-    virtual void write(DemoTable table, const QVariantList& values) = 0;
+    // values holds one value per column of demoTableColumns(table), in that order.
+    virtual void write(DemoTable table, const std::vector<DemoValue>& values) = 0;
+
+private:
+    // Each table's row, kept from row to row so that its buffers are reused.
+    std::array<std::vector<DemoValue>, kDemoTableCount> m_rows;
 };
 
 } // namespace hostdb

@@ -1,29 +1,30 @@
 #pragma once
 // Writes generated demo rows into the database through the embedded server's bulk loader: one
-// prepared Oracle INSERT per table, bound and run for every row inside the loader's transaction.
+// table loader per table, bound with the values in their stored form and run for every row inside
+// the caller's transaction.
 
 #include "hostdb/DemoTables.h"
-
-#include "db/Driver.h"
 
 #include <array>
 #include <memory>
 
 namespace db::embedded {
 class DatabaseAdmin;
-}
+class TableLoader;
+} // namespace db::embedded
 
 namespace hostdb {
 
 class DemoWriter : public DemoTableSink {
 public:
     explicit DemoWriter(db::embedded::DatabaseAdmin& admin);
+    ~DemoWriter() override;
 
 protected:
-    void write(DemoTable table, const QVariantList& values) override;
+    void write(DemoTable table, const std::vector<DemoValue>& values) override;
 
 private:
-    std::array<std::unique_ptr<db::DriverStatement>, kDemoTableCount> m_inserts;
+    std::array<std::unique_ptr<db::embedded::TableLoader>, kDemoTableCount> m_loaders;
 };
 
 } // namespace hostdb

@@ -274,7 +274,8 @@ TEST_F(ServerDatabaseTest, DemoDataEqualsTheEmbeddedDatabases) {
         const std::vector<QStringList> embeddedTable = embeddedRows(*embedded, table, selectList);
         ASSERT_FALSE(serverTable.empty()) << table.table.toStdString();
         if (!embeddedTable.empty()) {
-            EXPECT_EQ(serverTable.front(), embeddedTable.front()) << table.table.toStdString() << ": the first rows differ";
+            EXPECT_EQ(serverTable.front(), embeddedTable.front())
+                << table.table.toStdString() << ": the first rows differ";
         }
         EXPECT_EQ(digestRows(serverTable), digestRows(embeddedTable)) << table.table.toStdString();
     }

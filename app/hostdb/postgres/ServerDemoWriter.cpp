@@ -2,8 +2,6 @@
 
 #include "hostdb/postgres/ServerConnection.h"
 
-#include <QDateTime>
-
 namespace hostdb::server {
 
 namespace {
@@ -12,9 +10,7 @@ namespace {
 constexpr qsizetype kBatchBytes = 8 * 1024 * 1024;
 
 // Backslash escapes of COPY's text format, for the characters that would end a field or a row.
-QByteArray escaped(const QByteArray& text) {
-    QByteArray result;
-    result.reserve(text.size());
+void appendEscaped(QByteArray& result, const QByteArray& text) {
     for (const char c : text) {
         switch (c) {
         case '\\':
@@ -33,24 +29,28 @@ QByteArray escaped(const QByteArray& text) {
             result += c;
         }
     }
-    return result;
 }
 
-// A field in COPY's text format: \N for null, date-times as the wall clock they hold, numbers with
-// every digit a double has (the column's scale rounds once, on the server), bytes as bytea's hex
-// input with its backslash doubled.
-QByteArray field(const QVariant& value) {
-    if (value.isNull())
-        return QByteArrayLiteral("\\N");
-    switch (value.typeId()) {
-    case QMetaType::QDateTime:
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
-    case QMetaType::Double:
-        return QByteArray::number(value.toDouble(), 'g', 17);
-    case QMetaType::QByteArray:
-        return "\\\\x" + value.toByteArray().toHex();
-    default:
-        return escaped(value.toString().toUtf8());
+// A field in COPY's text format: \N for null, numbers with every digit a double has (the column's
+// scale rounds once, on the server), bytes as bytea's hex input with its backslash doubled.
+void appendField(QByteArray& out, const DemoValue& value) {
+    switch (value.kind) {
+    case DemoValue::Kind::Null:
+        out += "\\N";
+        return;
+    case DemoValue::Kind::Integer:
+        out += QByteArray::number(value.integer);
+        return;
+    case DemoValue::Kind::Real:
+        out += QByteArray::number(value.real, 'g', 17);
+        return;
+    case DemoValue::Kind::Text:
+        appendEscaped(out, value.data);
+        return;
+    case DemoValue::Kind::Bytes:
+        out += "\\\\x";
+        out += value.data.toHex();
+        return;
     }
 }
 
@@ -58,12 +58,12 @@ QByteArray field(const QVariant& value) {
 
 ServerDemoWriter::ServerDemoWriter(ServerConnection& connection) : m_connection(connection) {}
 
-void ServerDemoWriter::write(DemoTable table, const QVariantList& values) {
+void ServerDemoWriter::write(DemoTable table, const std::vector<DemoValue>& values) {
     QByteArray& pending = m_pending[table];
-    for (int index = 0; index < values.size(); ++index) {
+    for (size_t index = 0; index < values.size(); ++index) {
         if (index > 0)
             pending += '\t';
-        pending += field(values.at(index));
+        appendField(pending, values[index]);
     }
     pending += '\n';
     if (pending.size() >= kBatchBytes)

@@ -22,7 +22,7 @@ public:
     void finish();
 
 protected:
-    void write(DemoTable table, const QVariantList& values) override;
+    void write(DemoTable table, const std::vector<DemoValue>& values) override;
 
 private:
     void flush(int table);

@@ -3,6 +3,7 @@
 #include "db/DatabaseError.h"
 #include "db/embedded/Catalog.h"
 #include "db/embedded/EmbeddedConnection.h"
+#include "db/embedded/TableLoader.h"
 
 #include <sqlite3.h>
 
@@ -83,6 +84,11 @@ void DatabaseAdmin::rollback()
 std::unique_ptr<DriverStatement> DatabaseAdmin::prepare(const QString& sql)
 {
     return m_connection->prepare(sql);
+}
+
+std::unique_ptr<TableLoader> DatabaseAdmin::loader(const QString& table, const QStringList& columns)
+{
+    return std::make_unique<TableLoader>(*m_connection, table, columns);
 }
 
 } // namespace db::embedded

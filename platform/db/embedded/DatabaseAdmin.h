@@ -16,6 +16,7 @@
 namespace db::embedded {
 
 class EmbeddedConnection;
+class TableLoader;
 
 class DatabaseAdmin {
 public:
@@ -49,6 +50,8 @@ public:
     void commit();
     void rollback();
     std::unique_ptr<DriverStatement> prepare(const QString& sql);
+    // For rows the caller holds in the stored form already: much faster on large loads, see TableLoader.
+    std::unique_ptr<TableLoader> loader(const QString& table, const QStringList& columns);
 
 private:
     std::unique_ptr<EmbeddedConnection> m_connection;
