@@ -21,19 +21,21 @@ void writeHostSessionParameters(const QString& databaseAlias, int language) {
     }
     lines.append({QStringLiteral("LANGUAGE"), QString::number(language)});
 
+    // One block, so that the login pays one round trip to a server for all of its rows.
     db::Query query;
     query.setDatabaseName(databaseAlias);
-    query.sql().setText(QStringLiteral("delete orvex.orvex_session where name like '*BDE*%'"));
-    query.execSQL();
-    query.sql().setText(
-        QStringLiteral("insert into orvex.orvex_session (name, n_value, c_value) values (:name, :n_value, :c_value)"));
-    int order = 0;
-    for (const auto& [name, value] : lines) {
-        query.paramByName(QStringLiteral("name")).setAsString(QStringLiteral("*BDE*") + name);
-        query.paramByName(QStringLiteral("n_value")).setAsInteger(++order);
-        query.paramByName(QStringLiteral("c_value")).setAsString(value);
-        query.execSQL();
+    QStringList block{QStringLiteral("begin delete orvex.orvex_session where name like '*BDE*%';")};
+    for (int i = 1; i <= lines.size(); ++i)
+        block << QStringLiteral(
+                     "insert into orvex.orvex_session (name, n_value, c_value) values (:name%1, %1, :c_value%1);")
+                     .arg(i);
+    block << QStringLiteral("end;");
+    query.sql().setText(block.join(QLatin1Char('\n')));
+    for (int i = 1; i <= lines.size(); ++i) {
+        query.paramByName(QStringLiteral("name%1").arg(i)).setAsString(QStringLiteral("*BDE*") + lines[i - 1].first);
+        query.paramByName(QStringLiteral("c_value%1").arg(i)).setAsString(lines[i - 1].second);
     }
+    query.execSQL();
 }
 
 } // namespace hostdb

@@ -15,6 +15,7 @@
 #include "BenchDatabase.h"
 #include "HandWrittenBalance.h"
 #include "PlainPdf.h"
+#include "PreviewClick.h"
 
 #include "app/host/HeadlessReport.h"
 #include "app/host/HostLogin.h"
@@ -26,12 +27,8 @@
 #include "hostdb/HostDatabase.h"
 #include "report/QueryPipeline.h"
 #include "report/Report.h"
-#include "report/ReportViewer.h"
-#include "ui/MessageHub.h"
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -77,75 +74,12 @@ int handWrittenRows(sqlite3* handle, const QDate& first, const QDate& last, cons
     return rows;
 }
 
-// Shows the preview window offscreen and stops the clock when its viewer has painted a page.
-class FirstPageResponder : public ui::ModalResponder {
-public:
-    explicit FirstPageResponder(const QElapsedTimer& sinceClick) : sinceClick_(sinceClick) {
-        ui::setModalResponder(this);
-        // The generation starts once the form has staged its lists and opened the query.
-        QObject::connect(&report::reportActivity(), &report::ReportActivity::generationStarted, &started_,
-                         [this](report::Report*) { generationStartedAt = seconds(sinceClick_); });
-    }
-    ~FirstPageResponder() override { ui::setModalResponder(nullptr); }
-
-    double generationStartedAt = -1;
-    double firstPageSeconds = -1;
-    double allPagesSeconds = -1;
-    int pages = 0;
-    std::size_t pagesBytes = 0;
-
-    ui::ModalResult answer(const ui::Message& message) override {
-        std::fprintf(stderr, "%s\n", message.text.toLocal8Bit().constData());
-        return ui::ModalResult::Ok;
-    }
-    int runModal(QDialog& dialog) override {
-        PaintWatch watch;
-        qApp->installEventFilter(&watch);
-        dialog.show();
-        while (!watch.pagePainted && dialog.isVisible())
-            QApplication::processEvents(QEventLoop::AllEvents, 50);
-        firstPageSeconds = seconds(sinceClick_);
-        qApp->removeEventFilter(&watch);
-        if (auto* viewer = dialog.findChild<report::ReportViewer*>()) {
-            while (viewer->isGenerating() && dialog.isVisible())
-                QApplication::processEvents(QEventLoop::AllEvents, 50);
-            allPagesSeconds = seconds(sinceClick_);
-            pages = viewer->pageCount();
-            pagesBytes = viewer->pagesMemoryBytes();
-        }
-        dialog.reject();
-        return QDialog::Rejected;
-    }
-    void beep() override {}
-
-private:
-    struct PaintWatch : QObject {
-        bool pagePainted = false;
-        bool eventFilter(QObject* watched, QEvent* event) override {
-            if (event->type() == QEvent::Paint)
-                if (auto* viewer = qobject_cast<report::ReportViewer*>(watched->parent()))
-                    pagePainted = pagePainted || (viewer->viewport() == watched && viewer->pageCount() > 0);
-            return false;
-        }
-    };
-    const QElapsedTimer& sinceClick_;
-    QObject started_;
-};
-
 void previewFirstPage(LoadedModule& module, const ReportInput& input) {
-    QWidget& form = openReportForm(module, {input, 1, {}});
-    auto* view = form.findChild<QAbstractButton*>(QStringLiteral("B_Visualiza"));
-    if (!view)
-        throw std::runtime_error("the report form has no B_Visualiza");
-    QElapsedTimer sinceClick;
-    FirstPageResponder responder(sinceClick);
-    sinceClick.start();
-    view->click();
-    form.close();
+    const bench::PreviewTiming t = bench::timePreviewClick(module, input);
     std::printf("  click on \"&Visualiza\" to the first page painted in the preview: %.3f s, of which %.3f s after "
                 "the query was open; all %d pages made after %.3f s, kept in %.1f MB\n",
-                responder.firstPageSeconds, responder.firstPageSeconds - responder.generationStartedAt, responder.pages,
-                responder.allPagesSeconds, double(responder.pagesBytes) / (1024.0 * 1024.0));
+                t.firstPageSeconds, t.firstPageSeconds - t.queryOpenSeconds, t.pages, t.allPagesSeconds,
+                double(t.pagesBytes) / (1024.0 * 1024.0));
 }
 
 // A program run in a child process: its wall time and its peak resident memory.

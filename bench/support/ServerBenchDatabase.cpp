@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 
 #include <cstdio>
@@ -58,12 +59,12 @@ void report(const char* what, const hostdb::DemoCounts& counts, const QElapsedTi
 
 } // namespace
 
-DemoPair demoPair(const QStringList& arguments) {
+DemoPair demoPair(const QStringList& arguments, qint64 defaultBoxes) {
     const QString superuser = option(arguments, QStringLiteral("pg"), qEnvironmentVariable("R207_BENCH_PG"));
     if (superuser.isEmpty())
         throw std::runtime_error("give the server with --pg CONNINFO or R207_BENCH_PG");
     const QString folder = option(arguments, QStringLiteral("folder"), QDir::tempPath());
-    const qint64 boxes = option(arguments, QStringLiteral("scale"), QStringLiteral("1000000")).toLongLong();
+    const qint64 boxes = option(arguments, QStringLiteral("scale"), QString::number(defaultBoxes)).toLongLong();
     const quint64 seed = option(arguments, QStringLiteral("seed"), QStringLiteral("1")).toULongLong();
     const QString name = QStringLiteral("r207_bench_%1_%2").arg(boxes).arg(seed);
     DemoPair pair;
@@ -99,6 +100,26 @@ DemoPair demoPair(const QStringList& arguments) {
     if (!marker.open(QIODevice::WriteOnly) || marker.write(pair.madeOn.toString(Qt::ISODate).toUtf8()) < 0)
         throw std::runtime_error("cannot write " + marker.fileName().toStdString());
     return pair;
+}
+
+std::unique_ptr<QProcess> startHostReport(const QString& program, const QString& database, const DemoPair& pair,
+                                          const QString& pdf) {
+    auto host = std::make_unique<QProcess>();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("R207_MODULE_CONFIG"), pdf + QStringLiteral(".none"));
+    environment.insert(QStringLiteral("R207_PASSWORD"), pair.ownerPassword);
+    environment.insert(QStringLiteral("R207_ROLE_PASSWORD"), pair.rolePassword);
+    host->setProcessEnvironment(environment);
+    host->setProcessChannelMode(QProcess::MergedChannels);
+    host->start(program,
+                {QStringLiteral("--db"), database, QStringLiteral("--user"), hostdb::kUsuarioSupervisor,
+                 QStringLiteral("--pdf"), pdf, QStringLiteral("--from"), pair.madeOn.addDays(-30).toString(Qt::ISODate),
+                 QStringLiteral("--to"), pair.madeOn.toString(Qt::ISODate), QStringLiteral("--base"),
+                 pair.madeOn.toString(Qt::ISODate)});
+    if (!host->waitForStarted())
+        throw std::runtime_error("cannot start " + program.toStdString());
+    return host;
 }
 
 } // namespace bench

@@ -7,6 +7,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class QProcess;
+
 namespace bench {
 
 struct DemoPair {
@@ -24,7 +28,13 @@ struct DemoPair {
 
 // From the program's arguments: the server as a superuser's key=value connection string (--pg, else
 // R207_BENCH_PG; an error when neither is given), the folder of the file (--folder, default the
-// temporary folder), --scale BOXES (default 1,000,000) and --seed S (default 1).
-DemoPair demoPair(const QStringList& arguments);
+// temporary folder), --scale BOXES (default defaultBoxes) and --seed S (default 1).
+DemoPair demoPair(const QStringList& arguments, qint64 defaultBoxes = 1000000);
+
+// Starts the host program at `program` headless to the PDF file pdf on database (the pair's file,
+// or a connection string to its server database) as the demo supervisor: company 1, the last 30
+// days of the data, based on its last day; its output and errors merged.
+std::unique_ptr<QProcess> startHostReport(const QString& program, const QString& database, const DemoPair& pair,
+                                          const QString& pdf);
 
 } // namespace bench

@@ -11,7 +11,6 @@
 
 #include "BenchDatabase.h"
 
-#include "hostdb/HostDatabase.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -32,26 +31,6 @@ struct Run {
     const bench::DemoPair* pair;
 };
 
-std::unique_ptr<QProcess> startHost(const Run& run, const QString& pdf) {
-    auto host = std::make_unique<QProcess>();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("R207_MODULE_CONFIG"), pdf + QStringLiteral(".none"));
-    environment.insert(QStringLiteral("R207_PASSWORD"), run.pair->ownerPassword);
-    environment.insert(QStringLiteral("R207_ROLE_PASSWORD"), run.pair->rolePassword);
-    host->setProcessEnvironment(environment);
-    host->setProcessChannelMode(QProcess::MergedChannels);
-    host->start(QStringLiteral(R207_HOST_PROGRAM),
-                {QStringLiteral("--db"), run.database, QStringLiteral("--user"), hostdb::kUsuarioSupervisor,
-                 QStringLiteral("--pdf"), pdf, QStringLiteral("--from"),
-                 run.pair->madeOn.addDays(-30).toString(Qt::ISODate), QStringLiteral("--to"),
-                 run.pair->madeOn.toString(Qt::ISODate), QStringLiteral("--base"),
-                 run.pair->madeOn.toString(Qt::ISODate)});
-    if (!host->waitForStarted())
-        throw std::runtime_error("cannot start " R207_HOST_PROGRAM);
-    return host;
-}
-
 // Starts the host programs together; each one's wall time, in seconds. A failed run stops the bench.
 std::vector<double> runTogether(const Run& run, int count, const QTemporaryDir& folder) {
     std::vector<std::unique_ptr<QProcess>> hosts;
@@ -60,7 +39,8 @@ std::vector<double> runTogether(const Run& run, int count, const QTemporaryDir& 
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < count; ++i) {
-        hosts.push_back(startHost(run, folder.filePath(QStringLiteral("r207-%1.pdf").arg(i))));
+        hosts.push_back(bench::startHostReport(QStringLiteral(R207_HOST_PROGRAM), run.database, *run.pair,
+                                               folder.filePath(QStringLiteral("r207-%1.pdf").arg(i))));
         QObject::connect(hosts.back().get(), &QProcess::finished, &loop, [&] {
             times.push_back(double(timer.nsecsElapsed()) / 1e9);
             if (int(times.size()) == count)

@@ -34,6 +34,18 @@ QString oracleType(const QString& serverType) {
     return serverType.toUpper();
 }
 
+// Every table's columns in one request, rather than one catalog query per table a statement names.
+// Other sessions' temporary tables are theirs alone.
+const char* const kColumns =
+    "SELECT n.nspname, c.relname, pg_catalog.pg_table_is_visible(c.oid), a.attname,"
+    "       pg_catalog.format_type(a.atttypid, a.atttypmod)"
+    "  FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
+    "  JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid"
+    " WHERE c.relkind IN ('r', 'v', 'm', 'p', 'f') AND a.attnum > 0 AND NOT a.attisdropped"
+    "   AND n.nspname NOT IN ('pg_catalog', 'information_schema') AND n.nspname NOT LIKE 'pg\\_toast%'"
+    "   AND (n.nspname NOT LIKE 'pg\\_temp\\_%' OR n.oid = pg_catalog.pg_my_temp_schema())"
+    " ORDER BY c.oid, a.attnum";
+
 } // namespace
 
 std::unique_ptr<PostgresConnection> PostgresConnection::open(const QString& serviceName, const QString& user,
@@ -94,8 +106,12 @@ void PostgresConnection::setUpSession() {
         roundTrip({{"SELECT n.nspname, p.proname, p.prorettype = 'pg_catalog.void'::pg_catalog.regtype"
                     "  FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace"
                     " WHERE n.nspname NOT IN ('pg_catalog', 'information_schema') AND n.nspname NOT LIKE 'pg\\_%'"},
+                   {kColumns},
                    {"SELECT schema_name, table_name FROM orvex_meta.session_tables"}},
                   Waiting::Uncancellable);
+    if (PQresultStatus(found[1].get()) != PGRES_TUPLES_OK)
+        throw statementError(found[1].get());
+    readColumns(found[1].get());
     const PGresult* routines = found[0].get();
     if (PQresultStatus(routines) != PGRES_TUPLES_OK)
         throw statementError(routines);
@@ -107,7 +123,7 @@ void PostgresConnection::setUpSession() {
         const QString sqlName = QString::fromUtf8(identifier(schema) + '.' + identifier(name));
         m_routines.insert(oracleName.toUpper(), {sqlName, *PQgetvalue(routines, row, 2) == 't'});
     }
-    const PGresult* tables = found[1].get();
+    const PGresult* tables = found[2].get();
     std::vector<Command> copies;
     if (PQresultStatus(tables) == PGRES_TUPLES_OK) {
         for (int row = 0; row < PQntuples(tables); ++row) {
@@ -339,19 +355,7 @@ void PostgresConnection::setRole(const QByteArray& command, std::vector<Command>
     m_roleCommand = command;
 }
 
-void PostgresConnection::loadColumns() {
-    // Every table's columns in one request, rather than one catalog query per table a statement
-    // names. Other sessions' temporary tables are theirs alone.
-    const std::vector<Result> r =
-        run({{"SELECT n.nspname, c.relname, pg_catalog.pg_table_is_visible(c.oid), a.attname,"
-              "       pg_catalog.format_type(a.atttypid, a.atttypmod)"
-              "  FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
-              "  JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid"
-              " WHERE c.relkind IN ('r', 'v', 'm', 'p', 'f') AND a.attnum > 0 AND NOT a.attisdropped"
-              "   AND n.nspname NOT IN ('pg_catalog', 'information_schema') AND n.nspname NOT LIKE 'pg\\_toast%'"
-              "   AND (n.nspname NOT LIKE 'pg\\_temp\\_%' OR n.oid = pg_catalog.pg_my_temp_schema())"
-              " ORDER BY c.oid, a.attnum"}});
-    const PGresult* rows = r[0].get();
+void PostgresConnection::readColumns(const PGresult* rows) {
     m_columns.clear();
     for (int row = 0; row < PQntuples(rows); ++row) {
         const QString table = QString::fromUtf8(PQgetvalue(rows, row, 1)).toUpper();
@@ -366,7 +370,7 @@ void PostgresConnection::loadColumns() {
 
 QVector<QPair<QString, QString>> PostgresConnection::tableColumns(const QString& schema, const QString& table) {
     if (!m_columnsLoaded)
-        loadColumns();
+        readColumns(run({{kColumns}})[0].get());
     return m_columns.value(schema.toUpper() + QLatin1Char('.') + table.toUpper());
 }
 

@@ -114,7 +114,7 @@ private:
     // Ends a transaction that only read, once no cursor needs it.
     void endReadingTransaction();
     void setUpSession();
-    void loadColumns();
+    void readColumns(const PGresult* rows);
     QVector<QPair<QString, QString>> tableColumns(const QString& schema, const QString& table) override;
     bool isPrivateSchema(const QString&) override { return false; }
     bool isSessionTable(const QString& schema, const QString& table) override;
