@@ -45,6 +45,9 @@ public:
     void prepare(FieldTable& fields) const;
     // Lays the visible elements out into the fragment; returns the band's height, stretched to its contents.
     double layout(const LayoutContext& context, Page& fragment) const;
+    // How far the band is free on either side of the element (mm): up to the nearest visible element
+    // wholly to that side that shares some of its height, else to the band's edges, 0 and widthMm.
+    std::pair<double, double> freeSpan(const Element& element, double widthMm) const;
 
 private:
     BandKind kind_;

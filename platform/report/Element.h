@@ -13,6 +13,7 @@
 
 namespace report {
 
+class Band;
 class TextMeasurer;
 
 // The fields a generation reads, each given a slot once so records are copied by position.
@@ -36,6 +37,8 @@ struct LayoutContext {
     const Record* previous; // the previous detail line's record; null outside the detail band and on the first line
     int pageNo;
     QDateTime printTime;
+    const Band& band; // the band being laid out: its other elements bound the room a number may widen into
+    double bandWidth; // mm: how far the band reaches, the printable width of the page
 };
 
 class Element {
@@ -74,6 +77,9 @@ public:
 protected:
     // One line of text in a box; text wider than the box is cut at the box's edges when painted.
     void addLine(const LayoutContext& context, Page& fragment, const QRectF& box, const QString& text) const;
+    // A number in the element's box. A number is never cut, since a figure without its leading digits
+    // reads as another figure: one wider than the box prints whole at a smaller size (see NumberFit_p.h).
+    void addNumber(const LayoutContext& context, Page& fragment, const QString& text) const;
 
 private:
     ReportFont font_;

@@ -152,10 +152,13 @@ bool ReportGenerator::printBand(const Band& band, const Record* previous) {
     if (!band.isVisible())
         return false;
     fragment_.clear();
-    const LayoutContext context{measurer_, *context_, previous, pagesFinished_ + 1, printTime_};
-    const double height = band.layout(context, fragment_);
+    const double height = band.layout(contextFor(band, previous, pagesFinished_ + 1), fragment_);
     place(fragment_, height);
     return true;
+}
+
+LayoutContext ReportGenerator::contextFor(const Band& band, const Record* previous, int pageNo) const {
+    return {measurer_, *context_, previous, pageNo, printTime_, band, report_.pageSetup().printableWidth()};
 }
 
 double ReportGenerator::bottomLimit() const {
@@ -228,8 +231,7 @@ void ReportGenerator::startPage() {
     header.raiseBeforePrint();
     if (header.isVisible()) {
         pageFragment_.clear();
-        const LayoutContext context{measurer_, *context_, nullptr, page_.number(), printTime_};
-        const double height = header.layout(context, pageFragment_);
+        const double height = header.layout(contextFor(header, nullptr, page_.number()), pageFragment_);
         page_.append(pageFragment_, QPointF(setup.marginsMm.left(), y_));
         y_ += height;
     }
@@ -242,8 +244,7 @@ void ReportGenerator::finishPage() {
     footer.raiseBeforePrint();
     if (footer.isVisible()) {
         pageFragment_.clear();
-        const LayoutContext context{measurer_, *context_, nullptr, page_.number(), printTime_};
-        footer.layout(context, pageFragment_);
+        footer.layout(contextFor(footer, nullptr, page_.number()), pageFragment_);
         page_.append(pageFragment_, QPointF(setup.marginsMm.left(), bottomLimit()));
     }
     page_.squeeze();

@@ -37,6 +37,7 @@ private:
     void openGroups(int fromLevel);
     void closeGroups(int toLevel);
     bool printBand(const Band& band, const Record* previous);
+    LayoutContext contextFor(const Band& band, const Record* previous, int pageNo) const;
     void place(const Page& fragment, double height);
     void placeSplit(const Page& fragment, double height);
     void startPage();

@@ -26,7 +26,10 @@ QString DataElement::text(const LayoutContext& context) const
 
 double DBText::layout(const LayoutContext& context, Page& fragment) const
 {
-    addLine(context, fragment, geometry(), text(context));
+    if (isNumeric(context.record.values[slot()]))
+        addNumber(context, fragment, text(context));
+    else
+        addLine(context, fragment, geometry(), text(context));
     return geometry().bottom();
 }
 
@@ -54,15 +57,16 @@ double DBCalc::layout(const LayoutContext& context, Page& fragment) const
 {
     const QString text =
         displayFormat().isEmpty() ? QString::number(sum_, 'f', 2) : formatNumber(sum_, displayFormat());
-    addLine(context, fragment, geometry(), text);
+    addNumber(context, fragment, text);
     return geometry().bottom();
 }
 
 double SystemVariable::layout(const LayoutContext& context, Page& fragment) const
 {
-    const QString text =
-        kind_ == Kind::PageNo ? QString::number(context.pageNo) : formatDateTime(context.printTime, format_);
-    addLine(context, fragment, geometry(), text);
+    if (kind_ == Kind::PageNo)
+        addNumber(context, fragment, QString::number(context.pageNo));
+    else
+        addLine(context, fragment, geometry(), formatDateTime(context.printTime, format_));
     return geometry().bottom();
 }
 

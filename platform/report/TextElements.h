@@ -51,6 +51,8 @@ private:
     int slot_ = -1;
 };
 
+// A field's value on one line: cut at the box's edge, unless the field is numeric, whose values
+// print whole (TextElement::addNumber).
 class DBText : public DataElement {
 public:
     using DataElement::DataElement;
@@ -74,7 +76,7 @@ private:
 };
 
 // The running sum of a numeric field over the records read so far, restarted when its reset group
-// starts a new group (or over the whole report when it has none).
+// starts a new group (or over the whole report when it has none). A sum always prints whole.
 class DBCalc : public DataElement {
 public:
     DBCalc(const QRectF& geometryMm, const QString& field, const Group* resetGroup = nullptr)
@@ -93,6 +95,7 @@ private:
     double sum_ = 0;
 };
 
+// The page number prints whole, as any number; the print time is cut at the box's edge.
 class SystemVariable : public TextElement {
 public:
     enum class Kind { PrintDateTime, PageNo };

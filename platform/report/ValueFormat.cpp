@@ -9,20 +9,6 @@ namespace report {
 
 namespace {
 
-bool isNumeric(const QVariant& value) {
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool isNumberFormat(const QString& format) {
     return format.contains(QLatin1Char('0')) || format.contains(QLatin1Char('#'));
 }
@@ -39,6 +25,20 @@ QString groupDigits(const QString& digits, QChar separator) {
 }
 
 } // namespace
+
+bool isNumeric(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
+}
 
 QString formatNumber(double value, const QString& format) {
     // Only the first section of a "positive;negative;zero" format is honoured; negatives get a sign.

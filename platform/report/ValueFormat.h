@@ -9,6 +9,9 @@
 
 namespace report {
 
+// Whether a value is of a numeric type: what makes a field's text a number that is never cut.
+bool isNumeric(const QVariant& value);
+
 QString formatNumber(double value, const QString& format);
 QString formatDateTime(const QDateTime& value, const QString& format);
 

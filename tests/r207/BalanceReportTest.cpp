@@ -13,6 +13,7 @@
 #include "db/Query.h"
 #include "report/PageStore.h"
 #include "report/ValueFormat.h"
+#include "support/PdfWords.h"
 #include "support/SamePage.h"
 
 #include <QTemporaryDir>
@@ -78,6 +79,22 @@ protected:
     db::DataSource source;
     BalanceReportHeader header;
 };
+
+// Two lines of one product with the given weights, in the balance query's columns.
+QStringList twoLines(const double (&first)[3], const double (&second)[3]) {
+    QStringList sql;
+    for (const double* line : {first, second})
+        sql << (sql.isEmpty() ? QString() : QStringLiteral("union all "))
+                   + QStringLiteral("select 1015 codigo_produto, 'PICANHA' descricao, %1 id_recepcao_item_rastreado, "
+                                    "'L1' lote, 'A1' codigo_anvisa, 'GT' tipo_certificado, '77' certificado_sanitario, "
+                                    "to_date('02/02/2026', 'DD/MM/YYYY') data_producao, %2 recebido, %3 expedido, "
+                                    "%4 aproduzir from dual")
+                         .arg(line == first ? 1 : 2)
+                         .arg(line[0], 0, 'f', 3)
+                         .arg(line[1], 0, 'f', 3)
+                         .arg(line[2], 0, 'f', 3);
+    return sql;
+}
 
 // Lines per product code, in the report's order.
 std::vector<std::pair<qint64, int>> productRuns(const std::vector<BalanceRow>& rows) {
@@ -326,3 +343,64 @@ TEST_F(BalanceReportTest, PdfCarriesTheHeaderLinesSubtotalAndTotal) {
 }
 
 } // namespace
+
+// A plant's year: totals in the millions and hundreds of millions, wider at 7 points than the design
+// boxes of the expedited (13.2 mm) and balance (14.3 mm) totals, and past a billion, wider still at
+// the smallest size. The PDF a person receives, read back with poppler, shows each total whole,
+// right-aligned to its box and level with "TOTAL", inside its box or, at the smallest size, widened
+// only into the gap after the previous column.
+TEST_F(BalanceReportTest, TotalsInTheMillionsPrintWholeInsideTheirBoxes) {
+    struct Year {
+        const char* name;
+        double first[3];  // received, expedited, balance
+        double second[3];
+        bool widens; // the expedited total needs more than its box even at the smallest size
+    };
+    const Year years[] = {
+        {"millions", {3000000, 1400000, 1600000}, {3819246.536, 1411238.44, 2408008.096}, false},
+        {"hundreds of millions", {400000000, 141000000, 259000000}, {300000000, 141811238.44, 158188761.56}, false},
+        {"past a billion", {900000000, 641000000, 259000000}, {800000000, 641811238.44, 158188761.56}, true},
+    };
+    // Design boxes of the totals, and where the one before each ends, mm from the margin.
+    struct Box {
+        double left;
+        double width;
+        double previousRight;
+    };
+    const Box boxes[] = {{140.2, 23.8, 18.8}, {168.0, 13.2, 140.2 + 23.8}, {182.6, 14.3, 168.0 + 13.2}};
+    const double tolerance = 0.1; // poppler's glyph boxes against the layout's widths
+
+    for (const Year& year : years) {
+        SCOPED_TRACE(year.name);
+        query.close();
+        query.sql().setStrings(twoLines(year.first, year.second));
+        query.open();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("r207.pdf"));
+        auto layout = newLayout();
+        layout->RB_Relatorio.setDeviceType(QStringLiteral("PDFFile"));
+        layout->RB_Relatorio.setShowPrintDialog(false);
+        layout->RB_Relatorio.setTextFileName(path);
+        layout->RB_Relatorio.print();
+
+        std::unique_ptr<poppler::document> pdf(poppler::document::load_from_file(path.toStdString()));
+        ASSERT_TRUE(pdf);
+        ASSERT_EQ(pdf->pages(), 1);
+        const QRectF label = support::pdfWordBox(*pdf, 0, QStringLiteral("TOTAL"));
+        ASSERT_FALSE(label.isEmpty());
+        for (int column = 0; column < 3; ++column) {
+            const QString total = weight(year.first[column] + year.second[column]);
+            SCOPED_TRACE(total.toStdString());
+            const QRectF printed = support::pdfWordBox(*pdf, 0, total);
+            ASSERT_FALSE(printed.isEmpty()) << "not printed whole";
+            const Box& box = boxes[column];
+            const bool widened = year.widens && column == 1;
+            EXPECT_NEAR(printed.right(), leftMargin + box.left + box.width, tolerance);
+            EXPECT_GE(printed.left(), leftMargin + (widened ? box.previousRight : box.left) - tolerance);
+            if (widened) {
+                EXPECT_LT(printed.left(), leftMargin + box.left) << "took the free space before its box";
+            }
+            EXPECT_NEAR(printed.bottom(), label.bottom(), 0.3) << "on the TOTAL line";
+        }
+    }
+}

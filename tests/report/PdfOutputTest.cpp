@@ -1,5 +1,6 @@
 #include "ReportFixture.h"
 
+#include "support/PdfWords.h"
 #include "ui/MessageHub.h"
 
 #include <poppler-document.h>
@@ -22,8 +23,6 @@
 
 namespace {
 
-constexpr double pointsPerMm = 72.0 / 25.4;
-
 struct PdfText {
     std::unique_ptr<poppler::document> document;
     int pages() const { return document ? document->pages() : 0; }
@@ -32,19 +31,7 @@ struct PdfText {
         const auto bytes = p->text().to_utf8();
         return QString::fromUtf8(bytes.data(), int(bytes.size()));
     }
-    // The word's box in mm from the page's top-left corner; an empty box when absent.
-    QRectF wordBox(int page, const QString& word) const {
-        std::unique_ptr<poppler::page> p(document->create_page(page));
-        for (const poppler::text_box& box : p->text_list()) {
-            const auto bytes = box.text().to_utf8();
-            if (QString::fromUtf8(bytes.data(), int(bytes.size())) == word) {
-                const poppler::rectf r = box.bbox();
-                return QRectF(r.x() / pointsPerMm, r.y() / pointsPerMm, r.width() / pointsPerMm,
-                              r.height() / pointsPerMm);
-            }
-        }
-        return QRectF();
-    }
+    QRectF wordBox(int page, const QString& word) const { return support::pdfWordBox(*document, page, word); }
 };
 
 PdfText readPdf(const QString& path) {
