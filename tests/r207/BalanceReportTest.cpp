@@ -63,6 +63,18 @@ protected:
         return layout;
     }
 
+    // A fresh layout's report written through the PDF device, as a person receives it, read back
+    // with poppler.
+    std::unique_ptr<poppler::document> printPdf() {
+        const QString path = pdfDir.filePath(QStringLiteral("r207.pdf"));
+        auto layout = newLayout();
+        layout->RB_Relatorio.setDeviceType(QStringLiteral("PDFFile"));
+        layout->RB_Relatorio.setShowPrintDialog(false);
+        layout->RB_Relatorio.setTextFileName(path);
+        layout->RB_Relatorio.print();
+        return std::unique_ptr<poppler::document>(poppler::document::load_from_file(path.toStdString()));
+    }
+
     // Ninety days of receivings: a few pages of lines.
     static BalanceFilter quarter() {
         BalanceFilter filter = month();
@@ -78,6 +90,7 @@ protected:
     db::Query query;
     db::DataSource source;
     BalanceReportHeader header;
+    QTemporaryDir pdfDir;
 };
 
 // Two lines of one product with the given weights, in the balance query's columns.
@@ -314,15 +327,7 @@ TEST_F(BalanceReportTest, PdfCarriesTheHeaderLinesSubtotalAndTotal) {
     header.produtos = QString::number(larger->first);
     header.incluirSubtotal = true;
 
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("r207.pdf"));
-    auto layout = newLayout();
-    layout->RB_Relatorio.setDeviceType(QStringLiteral("PDFFile"));
-    layout->RB_Relatorio.setShowPrintDialog(false);
-    layout->RB_Relatorio.setTextFileName(path);
-    layout->RB_Relatorio.print();
-
-    std::unique_ptr<poppler::document> pdf(poppler::document::load_from_file(path.toStdString()));
+    const std::unique_ptr<poppler::document> pdf = printPdf();
     ASSERT_TRUE(pdf);
     ASSERT_EQ(pdf->pages(), 1);
     std::unique_ptr<poppler::page> page(pdf->create_page(0));
@@ -375,15 +380,7 @@ TEST_F(BalanceReportTest, TotalsInTheMillionsPrintWholeInsideTheirBoxes) {
         query.close();
         query.sql().setStrings(twoLines(year.first, year.second));
         query.open();
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("r207.pdf"));
-        auto layout = newLayout();
-        layout->RB_Relatorio.setDeviceType(QStringLiteral("PDFFile"));
-        layout->RB_Relatorio.setShowPrintDialog(false);
-        layout->RB_Relatorio.setTextFileName(path);
-        layout->RB_Relatorio.print();
-
-        std::unique_ptr<poppler::document> pdf(poppler::document::load_from_file(path.toStdString()));
+        const std::unique_ptr<poppler::document> pdf = printPdf();
         ASSERT_TRUE(pdf);
         ASSERT_EQ(pdf->pages(), 1);
         const QRectF label = support::pdfWordBox(*pdf, 0, QStringLiteral("TOTAL"));
