@@ -69,7 +69,11 @@ FittedNumber fitNumber(const TextMeasurer& measurer, const ReportFont& font, Tex
     const int minimum = int(std::floor(minimumNumberSize(font.pointSize) * tenthsPerPoint + 1e-6));
     if (tenths < minimum) {
         const double needed = widthAt(minimum);
-        fitted.box = widened(box, align, needed, std::min(freeLeft, box.left()), std::max(freeRight, box.right()));
+        // A space's width short of the neighbours: a right-aligned figure before this one ends on its
+        // box's edge, and two figures run together read as one.
+        const double space = measurer.width(atSize(font, minimum), QStringLiteral(" "));
+        fitted.box = widened(box, align, needed, std::min(freeLeft + space, box.left()),
+                             std::max(freeRight - space, box.right()));
         tenths = needed <= fitted.box.width() + widthTolerance ? minimum : largestFitting(fitted.box.width());
     }
     fitted.font = atSize(font, tenths);

@@ -4,8 +4,9 @@
 // that does not fit prints at the largest smaller size that fits, in steps of a tenth of a point,
 // keeping the edge its alignment holds and the baseline of its row. It goes no smaller than a
 // legible minimum: at that size it widens into the free space of its band beside the box, away
-// from the edge it holds, never over a neighbour. Only where even that space is too narrow does it
-// shrink further, to fit the widened box: smaller type can still be read, a cut figure cannot.
+// from the edge it holds, staying a space apart from any neighbour. Only where even that room is
+// too narrow does it shrink further, to fit the widened box: smaller type can still be read, a cut
+// figure cannot.
 
 #include "report/Page.h"
 

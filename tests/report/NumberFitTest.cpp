@@ -110,8 +110,8 @@ struct WidenCase {
     const char* name;
     TextAlign align;
     QRectF neighbour; // a label in the summary band
-    double farEdge;   // where the widened box ends away from its held edge, mm from the band's left;
-                      // 0: as far as 6 points need
+    double farEdge;   // the edge of the label that limits the widened box, mm from the band's left;
+                      // 0: room enough at 6 points
 };
 std::ostream& operator<<(std::ostream& out, const WidenCase& c) {
     return out << c.name;
@@ -155,17 +155,20 @@ TEST_P(NumberAtMinimumSize, WidensIntoFreeSpaceButNeverOverANeighbour) {
         EXPECT_NEAR(box.center().x(), design.center().x(), tolerance);
         break;
     }
+    // Widened boxes keep a space at 6 points away from the label, so the two never run together.
+    const double space = report::TextMeasurer().width(sized(sum->font(), 6), " ");
     if (c.farEdge == 0) {
         EXPECT_EQ(run.font.pointSize, 6.0);
         EXPECT_NEAR(box.width(), run.textWidth, tolerance) << "only as wide as needed";
     } else {
         // Too little room even at 6 points: smaller still, rather than over the label or cut.
         EXPECT_LT(run.font.pointSize, 6.0);
-        EXPECT_NEAR(farEdge, c.farEdge, tolerance);
+        EXPECT_NEAR(farEdge, c.farEdge + (c.align == TextAlign::Left ? -space : space), tolerance);
     }
     const bool beside = c.neighbour.top() < design.bottom() && c.neighbour.bottom() > design.top();
     if (beside) {
-        EXPECT_TRUE(box.right() <= c.neighbour.left() + tolerance || box.left() >= c.neighbour.right() - tolerance)
+        EXPECT_TRUE(box.right() <= c.neighbour.left() - space + tolerance ||
+                    box.left() >= c.neighbour.right() + space - tolerance)
             << "over the label";
     }
 }
