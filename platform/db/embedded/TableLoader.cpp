@@ -1,5 +1,7 @@
 #include "db/embedded/TableLoader.h"
 
+#include "db/embedded/EmbeddedConnection.h"
+
 #include <sqlite3.h>
 
 namespace db::embedded {
@@ -27,34 +29,36 @@ QByteArray insertText(const QString& table, const QStringList& columns) {
 } // namespace
 
 TableLoader::TableLoader(EmbeddedConnection& connection, const QString& table, const QStringList& columns)
-    : m_connection(connection), m_insert(connection.compile(insertText(table, columns))) {}
+    : m_connection(connection), m_insert(connection.compile(insertText(table, columns)).release()) {}
+
+TableLoader::~TableLoader() {
+    sqlite3_finalize(m_insert);
+}
 
 void TableLoader::bindNull(int column) {
-    sqlite3_bind_null(m_insert.get(), column + 1);
+    sqlite3_bind_null(m_insert, column + 1);
 }
 
 void TableLoader::bindInteger(int column, qint64 value) {
-    sqlite3_bind_int64(m_insert.get(), column + 1, value);
+    sqlite3_bind_int64(m_insert, column + 1, value);
 }
 
 void TableLoader::bindReal(int column, double value) {
-    sqlite3_bind_double(m_insert.get(), column + 1, value);
+    sqlite3_bind_double(m_insert, column + 1, value);
 }
 
 void TableLoader::bindText(int column, QByteArrayView utf8) {
-    sqlite3_bind_text64(m_insert.get(), column + 1, utf8.data(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
-                        SQLITE_UTF8);
+    sqlite3_bind_text64(m_insert, column + 1, utf8.data(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
 void TableLoader::bindBytes(int column, QByteArrayView bytes) {
-    sqlite3_bind_blob64(m_insert.get(), column + 1, bytes.data(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_blob64(m_insert, column + 1, bytes.data(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
 }
 
 void TableLoader::insert() {
-    sqlite3_stmt* insert = m_insert.get();
-    const int rc = sqlite3_step(insert);
-    sqlite3_reset(insert);
-    sqlite3_clear_bindings(insert);
+    const int rc = sqlite3_step(m_insert);
+    sqlite3_reset(m_insert);
+    sqlite3_clear_bindings(m_insert);
     if (rc != SQLITE_DONE)
         m_connection.fail();
 }

@@ -7,17 +7,22 @@
 // texts in UTF-8 (never empty: an empty text is NULL), a DATE as its canonical "YYYY-MM-DD HH:MM:SS"
 // text, bytes as blobs.
 
-#include "db/embedded/EmbeddedConnection.h"
-
 #include <QByteArrayView>
 #include <QStringList>
 
+struct sqlite3_stmt;
+
 namespace db::embedded {
+
+class EmbeddedConnection;
 
 class TableLoader {
 public:
     // table as "schema.table"; values bind by the position of their column in columns.
     TableLoader(EmbeddedConnection& connection, const QString& table, const QStringList& columns);
+    ~TableLoader();
+    TableLoader(const TableLoader&) = delete;
+    TableLoader& operator=(const TableLoader&) = delete;
 
     void bindNull(int column);
     void bindInteger(int column, qint64 value);
@@ -29,7 +34,7 @@ public:
 
 private:
     EmbeddedConnection& m_connection;
-    CompiledStatement m_insert;
+    sqlite3_stmt* m_insert;
 };
 
 } // namespace db::embedded
