@@ -4,5 +4,5 @@
 function(r207_add_gui_test target)
     add_executable(${target} ${ARGN})
     target_link_libraries(${target} PRIVATE test_support_main)
-    gtest_discover_tests(${target} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" DISCOVERY_TIMEOUT 60)
+    r207_add_test_suites(${target} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" DISCOVERY_TIMEOUT 60)
 endfunction()
