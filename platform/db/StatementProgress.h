@@ -12,6 +12,7 @@
 #include <chrono>
 #include <exception>
 #include <functional>
+#include <utility>
 
 namespace db {
 
@@ -37,5 +38,18 @@ bool progressCheckpoint();
 
 // True while a handler is installed, so a driver can leave its own hooks off otherwise.
 bool progressWatched();
+
+// Installs a handler for its lifetime and puts the one it replaced back when it goes; an empty
+// handler leaves statements unwatched meanwhile.
+class ScopedProgressHandler {
+public:
+    explicit ScopedProgressHandler(ProgressHandler handler) : previous_(setProgressHandler(std::move(handler))) {}
+    ~ScopedProgressHandler() { setProgressHandler(std::move(previous_)); }
+    ScopedProgressHandler(const ScopedProgressHandler&) = delete;
+    ScopedProgressHandler& operator=(const ScopedProgressHandler&) = delete;
+
+private:
+    ProgressHandler previous_;
+};
 
 } // namespace db

@@ -8,6 +8,8 @@
 #include "db/embedded/SqliteErrors.h"
 #include "db/oracle/SqliteDialect.h"
 
+#include "db/StatementProgress.h"
+
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QThread>
@@ -47,6 +49,11 @@ sqlite3* openFile(const QString& path, int flags) {
     sqlite3_busy_timeout(db, 5000);
     return db;
 }
+
+// Virtual machine instructions between two calls of the progress callback: a few microseconds
+// of work, so a checkpoint (a clock read) costs well under one percent, and even the slowest
+// instructions (our own functions, a sorter's merge step) come back to it within milliseconds.
+constexpr int progressSteps = 1000;
 
 } // namespace
 
@@ -181,6 +188,63 @@ CompiledStatement EmbeddedConnection::compile(const QByteArray& sqliteText) {
     if (!raw)
         throw DatabaseError::oracle(900, QStringLiteral("invalid SQL statement"));
     return s;
+}
+
+int EmbeddedConnection::step(sqlite3_stmt* statement) {
+    // SQLite forbids running statements on a connection from inside its own progress callback; an
+    // event handled there that reaches the same session is refused as a session mid-call.
+    if (m_inProgressHandler)
+        throw DatabaseError::oracle(24909, QStringLiteral("call in progress. Current operation cancelled"));
+    if (m_stepDepth == 0) {
+        m_cancelRequested = false;
+        watchProgress();
+    }
+    ++m_stepDepth;
+    const int rc = sqlite3_step(statement);
+    --m_stepDepth;
+    // A routine's statement that was stopped fails inside the outer one; the outer one reports it.
+    if (m_stepDepth == 0 && std::exchange(m_cancelRequested, false)) {
+        m_pendingError.reset();
+        sqlite3_reset(statement);
+        throw StatementCancelled();
+    }
+    return rc;
+}
+
+void EmbeddedConnection::watchProgress() {
+    const bool watched = progressWatched();
+    if (watched == m_progressInstalled)
+        return;
+    sqlite3_progress_handler(m_db, watched ? progressSteps : 0, watched ? &EmbeddedConnection::onProgress : nullptr,
+                             this);
+    m_progressInstalled = watched;
+}
+
+// SQLite undoes the whole transaction when it stops a statement that writes. Outside a transaction
+// that is the statement's own work, and inside a block that opened it the block's, which is undone
+// anyway; a transaction opened before would lose more than the statement, so the statement then
+// runs to its end and is undone by its caller as a failed one.
+bool EmbeddedConnection::mayInterrupt() const {
+    return sqlite3_get_autocommit(m_db) != 0 || m_blockOwnsTransaction;
+}
+
+int EmbeddedConnection::onProgress(void* self) {
+    auto* c = static_cast<EmbeddedConnection*>(self);
+    // The server's own savepoints and commits run between statements and are never stopped.
+    if (c->m_stepDepth == 0)
+        return 0;
+    if (!c->m_cancelRequested) {
+        c->m_inProgressHandler = true;
+        bool goOn = false;
+        try {
+            goOn = progressCheckpoint();
+        } catch (...) {
+            // Nothing may cross SQLite's C frames; a handler that fails cannot keep the statement going.
+        }
+        c->m_inProgressHandler = false;
+        c->m_cancelRequested = !goOn;
+    }
+    return c->m_cancelRequested && c->mayInterrupt() ? 1 : 0;
 }
 
 void EmbeddedConnection::fail() {

@@ -21,6 +21,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -57,6 +58,14 @@ public:
     // For statements of this session.
     std::shared_ptr<const Translation> translation(const QString& sql);
     CompiledStatement compile(const QByteArray& sqliteText);
+    // sqlite3_step under the statement progress handler (db/StatementProgress.h) while one is
+    // installed. Throws StatementCancelled when the handler gave the statement up; the session's
+    // other statements and its transaction stay as they were, except that a statement that writes
+    // is undone, as the server undoes a cancelled call.
+    int step(sqlite3_stmt* statement);
+    // Marks the transaction as the running block's own while it runs: the block is atomic, so
+    // stopping one of its statements half-way may undo the whole transaction.
+    bool setBlockOwnsTransaction(bool owns) { return std::exchange(m_blockOwnsTransaction, owns); }
     [[noreturn]] void fail();
     void routineFailed(const DatabaseError& error) { m_pendingError = error; }
     int accessGeneration() const { return m_accessGeneration; }
@@ -78,6 +87,9 @@ private:
     bool isSessionTable(const QString& schema, const QString& table) override;
     std::optional<oracle::RoutineInfo> routine(const QString& qualifiedName) override;
     void makeSessionTables();
+    void watchProgress();
+    bool mayInterrupt() const;
+    static int onProgress(void* self);
     static int authorize(void* self, int action, const char* a3, const char* a4, const char* database,
                          const char* trigger);
 
@@ -93,6 +105,11 @@ private:
     QHash<QString, QString> m_sessionTables; // global temporary table -> its schema
     int m_attachedFiles = 0;
     std::optional<DatabaseError> m_pendingError;
+    bool m_progressInstalled = false;
+    bool m_inProgressHandler = false;
+    bool m_cancelRequested = false;
+    bool m_blockOwnsTransaction = false;
+    int m_stepDepth = 0; // statements stepping now: routines run statements inside a statement
     oracle::TranslationCache m_translations;
     std::unique_ptr<OracleTranslator> m_translator;
 };

@@ -6,6 +6,7 @@
 #include "db/RowWriter.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 
 #include <sqlite3.h>
 
@@ -74,7 +75,7 @@ void EmbeddedStatement::bindAll(sqlite3_stmt* statement) {
 }
 
 bool EmbeddedStatement::step(sqlite3_stmt* statement) {
-    const int rc = sqlite3_step(statement);
+    const int rc = m_connection.step(statement);
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE)
@@ -135,6 +136,8 @@ void EmbeddedStatement::runBlock() {
     sqlite3* db = m_connection.handle();
     const bool opensTransaction = sqlite3_get_autocommit(db) != 0;
     m_connection.execInternal(QStringLiteral("SAVEPOINT ORA_BLOCK"));
+    const bool outerOwns = m_connection.setBlockOwnsTransaction(opensTransaction);
+    const auto restoreOwner = qScopeGuard([&] { m_connection.setBlockOwnsTransaction(outerOwns); });
     try {
         for (const CompiledStatement& statement : m_compiled)
             runToEnd(statement.get());
