@@ -9,7 +9,9 @@
 #include "output/U_RelatorioExportar.h"
 
 #include "lookup/WaitCursor.h"
+#include "db/StatementProgress.h"
 #include "report/Report.h"
+#include "ui/ActionProgress.h"
 #include "ui/FlatButton.h"
 #include "ui/Guard.h"
 #include "ui/MessageHub.h"
@@ -117,6 +119,11 @@ void TF_Print_Form5::translateTexts() {
     texts.addText(
         {QStringLiteral("Fechar a janela"), QStringLiteral("Cierre la ventana"), QStringLiteral("Close the window")},
         hint(B_Sair));
+    texts.addText({QString::fromUtf8("Gerando o relatório... Aguarde."), QStringLiteral("Generando el informe... Espere."),
+                   QStringLiteral("Generating the report... Please wait.")},
+                  [this](const QString& text) { busyText_ = text; });
+    texts.addText({QStringLiteral("Cancelar"), QStringLiteral("Cancelar"), QStringLiteral("Cancel")},
+                  [this](const QString& text) { cancelText_ = text; });
     texts.setDispatcher(DataModule_Library ? DataModule_Library->siLangDispatcher_Main : nullptr);
 }
 
@@ -181,8 +188,20 @@ void TF_Print_Form5::runAlone(const NotifyEvent& handler, QObject* Sender) {
     });
     // A copy: the form may go while the handler runs.
     const NotifyEvent run = handler;
-    if (run)
+    if (!run)
+        return;
+    ui::ActionProgress progress(this, {windowTitle(), busyText_, cancelText_});
+    const auto closeIfAsked = qScopeGuard([&self, &progress] {
+        // Queued: the form closes once the action has ended and the guard is reset.
+        if (self && progress.closeRequested())
+            QMetaObject::invokeMethod(self, &QWidget::close, Qt::QueuedConnection);
+    });
+    try {
         run(Sender);
+    } catch (const db::StatementCancelled&) {
+        // The person gave the action up: it ends as quietly as a refused validation.
+        ui::abort();
+    }
 }
 
 void TF_Print_Form5::showEvent(QShowEvent* event) {

@@ -138,7 +138,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // The view and print guards: one action at a time, refused clicks end silently.
+    // The view and print guards: one action at a time, refused clicks end silently. While the
+    // action runs the form keeps answering (ui/ActionProgress.h); Esc, the box's "Cancelar" or
+    // closing the form stops its running statement and ends it silently, and a close asked for
+    // meanwhile closes the form once it is over.
     void runAlone(const NotifyEvent& handler, QObject* Sender);
     // Moves the focus from the control that has it to the form, so the control's exit processing
     // runs; false when that processing kept the focus.
@@ -149,6 +152,9 @@ private:
     NotifyEvent EventoVisualizaFilho;
     NotifyEvent EventoImprimeFilho;
     bool created_ = false;
+    // The box a long step of an action shows, in the form's language.
+    QString busyText_;
+    QString cancelText_;
     std::map<const QAbstractButton*, NotifyEvent> clickHandlers_;
     // The dialog goes before the printer it refers to.
     std::unique_ptr<QPrinter> printer_;

@@ -2,6 +2,7 @@
 
 #include "output/QueryWorkbook.h"
 
+#include "db/StatementProgress.h"
 #include "ui/MessageHub.h"
 
 #include <QDesktopServices>
@@ -15,6 +16,8 @@ std::optional<int> exportQueryToSpreadsheet(db::Query& query, const QString& pat
     int rows = 0;
     try {
         rows = writeQueryWorkbook(query, path);
+    } catch (const db::StatementCancelled&) {
+        throw; // given up, not failed: the action that exports ends quietly
     } catch (const std::exception&) {
         ui::information(QString::fromUtf8(
             "Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: Office ou OpenOffice."));

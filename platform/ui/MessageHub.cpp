@@ -1,8 +1,11 @@
 #include "ui/MessageHub.h"
 
+#include "db/StatementProgress.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 #include <map>
@@ -12,6 +15,19 @@ namespace ui {
 namespace {
 
 ModalResponder* currentResponder = nullptr;
+QPointer<QDialog> busyBox;
+
+// What every modal showing does first: the person is asked, nothing runs behind the window.
+class WaitingForPerson {
+public:
+    WaitingForPerson() : unwatched_(db::ProgressHandler()) {
+        if (busyBox)
+            busyBox->hide();
+    }
+
+private:
+    db::ScopedProgressHandler unwatched_;
+};
 
 QMessageBox::Icon iconOf(MessageKind kind) {
     switch (kind) {
@@ -85,6 +101,7 @@ QString defaultCaption(MessageKind kind) {
 }
 
 ModalResult showMessage(const Message& message) {
+    const WaitingForPerson waiting;
     if (currentResponder)
         return currentResponder->answer(message);
     return askPerson(message);
@@ -107,6 +124,7 @@ ModalResult question(const QString& text, const QString& caption, MessageButtons
 }
 
 int showModal(QDialog& dialog) {
+    const WaitingForPerson waiting;
     if (currentResponder)
         return currentResponder->runModal(dialog);
     return dialog.exec();
@@ -117,6 +135,18 @@ void beep() {
         currentResponder->beep();
     else
         QApplication::beep();
+}
+
+void ModalResponder::busyShown(QDialog& box) {
+    box.show();
+}
+
+void showBusy(QDialog& box) {
+    busyBox = &box;
+    if (currentResponder)
+        currentResponder->busyShown(box);
+    else
+        box.show();
 }
 
 } // namespace ui

@@ -1,7 +1,11 @@
 #pragma once
-// The one place through which every message box, every modal showing of a window and every beep
-// passes. In normal use they reach the person at the screen; tests install a responder that answers
-// them from a script.
+// The one place through which every message box, every modal showing of a window, every beep and
+// the box that says a long step is running pass. In normal use they reach the person at the screen;
+// tests install a responder that answers them from a script.
+//
+// A modal showing waits for the person: meanwhile the box of a running step is hidden and no
+// statement progress handler of the action that showed it runs (the modal window's own loop keeps
+// the windows answering, and a window such as the preview reads its rows between its own events).
 
 #include <QString>
 
@@ -31,6 +35,9 @@ public:
     // Runs the dialog in place of QDialog::exec() and returns its result code.
     virtual int runModal(QDialog& dialog) = 0;
     virtual void beep() = 0;
+    // The box of a long running step (ui/ActionProgress.h), not modal: the running step drives it.
+    // By default it is shown as it is; a responder without a screen may leave it hidden.
+    virtual void busyShown(QDialog& box);
 };
 
 // Not owned. nullptr gives the person back the screen.
@@ -51,5 +58,8 @@ ModalResult question(const QString& text, const QString& caption = {}, MessageBu
 int showModal(QDialog& dialog);
 
 void beep();
+
+// Shows the box of a running step (hidden again by the next modal showing, or by its owner).
+void showBusy(QDialog& box);
 
 } // namespace ui
