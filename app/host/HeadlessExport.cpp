@@ -2,10 +2,12 @@
 
 #include "app/host/HeadlessResponder.h"
 #include "app/host/ProgressLine.h"
+#include "app/host/StopSignals.h"
 
 #include "output/SpreadsheetExport.h"
 
 #include "db/Query.h"
+#include "db/StatementProgress.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -36,6 +38,9 @@ public:
         auto* query = form_ ? form_->findChild<db::Query*>(QStringLiteral("Q_RelatorioSaldoProduzir")) : nullptr;
         if (!query || !query->active())
             throw std::runtime_error("the report form printed without its open query Q_RelatorioSaldoProduzir");
+        // The rows are read while the dialog's showing holds the form's progress handler back; a
+        // stop signal gives the export up all the same, and the workbook is then not written.
+        const db::ScopedProgressHandler stoppable([] { return StopSignals::received() == 0; });
         rows_ = exportQueryToSpreadsheet(*query, xlsxPath_);
         return QDialog::Rejected;
     }
@@ -50,19 +55,18 @@ private:
 
 int runHeadlessExport(LoadedModule& module, const HeadlessReportRun& run, const QString& xlsxFile) {
     const QString xlsxPath = QFileInfo(xlsxFile).absoluteFilePath();
+    StopSignals stops;
     ProgressLine progress(stderr);
     ExportingResponder responder(xlsxPath, progress);
     QWidget& form = openReportForm(module, run);
     responder.watch(form);
 
-    auto* print = form.findChild<QAbstractButton*>(QStringLiteral("B_Imprime"));
-    if (!print)
-        throw std::runtime_error("the report form has no button B_Imprime");
-    print->click();
-    QApplication::processEvents();
+    clickUnlessStopped(form, stops);
     form.close();
 
     const std::optional<int> rows = responder.rowsWritten();
+    if (StopSignals::received() && !rows)
+        return stoppedBy(StopSignals::received(), "no workbook written to", xlsxPath);
     if (!rows) {
         std::fprintf(stderr, "r207host: no workbook written to %s\n", xlsxPath.toLocal8Bit().constData());
         return 1;

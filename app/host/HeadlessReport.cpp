@@ -3,6 +3,7 @@
 #include "app/host/HeadlessResponder.h"
 #include "app/host/LoadedModule.h"
 #include "app/host/ProgressLine.h"
+#include "app/host/StopSignals.h"
 #include "app/host/TypedInput.h"
 
 #include "report/Report.h"
@@ -101,13 +102,33 @@ QWidget& openReportForm(LoadedModule& module, const HeadlessReportRun& run) {
     return form;
 }
 
+void clickUnlessStopped(QWidget& form, StopSignals& stops) {
+    // Closing the form gives up the action running in it.
+    QObject::connect(&stops, &StopSignals::stopRequested, &form, [&form] { form.close(); });
+    auto* print = form.findChild<QAbstractButton*>(QStringLiteral("B_Imprime"));
+    if (!print)
+        throw std::runtime_error("the report form has no button B_Imprime");
+    if (StopSignals::received())
+        return;
+    print->click();
+    QApplication::processEvents();
+}
+
+int stoppedBy(int signal, const char* nothingWritten, const QString& path) {
+    std::fprintf(stderr, "r207host: stopped by %s; %s %s\n", signalName(signal), nothingWritten,
+                 path.toLocal8Bit().constData());
+    return exitStatusForSignal(signal);
+}
+
 int runHeadlessReport(LoadedModule& module, const HeadlessReportRun& run) {
     const QString pdfPath = QFileInfo(run.pdfPath).absoluteFilePath();
+    StopSignals stops;
     ProgressLine progress(stderr);
     HeadlessResponder responder(pdfPath, stderr, progress);
 
     // The report the form prints is the module's own; the engine says when it generates.
     QObject watch;
+    bool generated = false;
     int pages = 0;
     int lines = 0;
     QObject::connect(&report::reportActivity(), &report::ReportActivity::generationStarted, &watch,
@@ -118,19 +139,19 @@ int runHeadlessReport(LoadedModule& module, const HeadlessReportRun& run) {
     QObject::connect(&report::reportActivity(), &report::ReportActivity::generationFinished, &watch,
                      [&](report::Report* report) {
                          QObject::disconnect(report, &report::Report::statusChanged, &watch, nullptr);
+                         generated = true;
                          pages = report->pageCount();
                          lines = report->detailLineCount();
                          progress.moveOn(QStringLiteral("Finishing %1 (%2 pages) ...").arg(pdfPath).arg(pages));
                      });
 
     QWidget& form = openReportForm(module, run);
-    auto* print = qobject_cast<QAbstractButton*>(&control(form, "B_Imprime"));
-    if (!print)
-        throw std::runtime_error("the report form's B_Imprime is no button");
-    print->click();
-    QApplication::processEvents();
+    clickUnlessStopped(form, stops);
     progress.clear();
     form.close();
+    // A signal that came once the last page was made found nothing left to stop.
+    if (StopSignals::received() && !generated)
+        return stoppedBy(StopSignals::received(), "no report written to", pdfPath);
 
     if (!responder.printedToFile() || !QFileInfo::exists(pdfPath)) {
         std::fprintf(stderr, "r207host: no report written to %s\n", pdfPath.toLocal8Bit().constData());

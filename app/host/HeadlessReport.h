@@ -7,7 +7,9 @@
 #include "app/host/HostOptions.h"
 
 class LoadedModule;
+class QString;
 class QWidget;
+class StopSignals;
 
 struct HeadlessReportRun {
     ReportInput input;
@@ -20,6 +22,14 @@ struct HeadlessReportRun {
 QWidget& openReportForm(LoadedModule& module, const HeadlessReportRun& run);
 
 // The whole run: the form, "&Imprime", the PDF file. The exit status: 0 when the file was written,
-// 1 when a message, an empty result or an error stopped the report. Errors of the entry point
-// itself are thrown.
+// 1 when a message, an empty result or an error stopped the report, exitStatusForSignal() when
+// SIGINT or SIGTERM did (app/host/StopSignals.h). Errors of the entry point itself are thrown.
 int runHeadlessReport(LoadedModule& module, const HeadlessReportRun& run);
+
+// Clicks the open form's "&Imprime" unless a stop signal came first; one that comes while the
+// action runs closes the form, which gives the action up.
+void clickUnlessStopped(QWidget& form, StopSignals& stops);
+
+// Says on standard error that the signal stopped the run and nothing was written to path; returns
+// the exit status for it.
+int stoppedBy(int signal, const char* nothingWritten, const QString& path);

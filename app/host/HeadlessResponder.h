@@ -25,6 +25,8 @@ public:
     ui::ModalResult answer(const ui::Message& message) override;
     int runModal(QDialog& dialog) override;
     void beep() override {}
+    // Nobody sees it; a terminal has the progress line.
+    void busyShown(QDialog&) override {}
 
 private:
     void write(const QString& text);

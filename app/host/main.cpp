@@ -10,6 +10,7 @@
 #include "app/host/HostWindow.h"
 #include "app/host/LoadedModule.h"
 #include "app/host/RuntimeFolder.h"
+#include "app/host/StopSignals.h"
 
 #include "cli/CommandLine.h"
 #include "data/ModuleConfig.h"
@@ -110,24 +111,32 @@ int main(int argc, char* argv[]) {
         return 2;
     }
 
-    const PrivateRuntimeFolder runtimeFolder;
-    QApplication application(argc, argv);
-    const bool windowless = headless || QApplication::platformName() == QLatin1String("offscreen");
-    // Started from the desktop menu nobody reads standard error: the reason also gets a box.
-    const auto tell = [&](const char* reason) {
-        errors << "r207host: " << reason << '\n';
-        errors.flush();
-        if (!windowless)
-            ui::error(QString::fromUtf8(reason), QStringLiteral("R207 - Rastreabilidade Saldo Estoque"));
-    };
-    try {
-        return run(application, options, windowless);
-    } catch (const HostOptionsError& error) {
-        tell(error.what());
-        errors << hostUsage();
-        return 2;
-    } catch (const std::exception& error) {
-        tell(error.what());
-        return 1;
+    int status = 0;
+    {
+        const PrivateRuntimeFolder runtimeFolder;
+        QApplication application(argc, argv);
+        const bool windowless = headless || QApplication::platformName() == QLatin1String("offscreen");
+        // Started from the desktop menu nobody reads standard error: the reason also gets a box.
+        const auto tell = [&](const char* reason) {
+            errors << "r207host: " << reason << '\n';
+            errors.flush();
+            if (!windowless)
+                ui::error(QString::fromUtf8(reason), QStringLiteral("R207 - Rastreabilidade Saldo Estoque"));
+        };
+        try {
+            status = run(application, options, windowless);
+        } catch (const HostOptionsError& error) {
+            tell(error.what());
+            errors << hostUsage();
+            status = 2;
+        } catch (const std::exception& error) {
+            tell(error.what());
+            status = 1;
+        }
     }
+    // A run a signal stopped ends as the signal ends a process, once the module, the application
+    // and the runtime folder are gone.
+    if (status > exitStatusForSignal(0))
+        endBySignal(status - exitStatusForSignal(0));
+    return status;
 }
