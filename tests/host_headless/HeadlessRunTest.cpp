@@ -2,13 +2,12 @@
 // form filled from the options, the report written to PDF (read back with poppler), every message
 // on standard error, and no file whenever the report stops.
 
+#include "DemoDatabaseSuite.h"
 #include "DemoProducts.h"
 
 #include "hostdb/HostDatabase.h"
 
 #include "../export/XlsxReader.h"
-
-#include "db/embedded/EmbeddedDriver.h"
 
 #include <poppler-document.h>
 #include <poppler-page.h>
@@ -19,7 +18,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -33,20 +31,10 @@ struct HostRun {
     QStringList errorLines;
 };
 
-class HeadlessRun : public ::testing::Test {
+class HeadlessRun : public DemoDatabaseSuite {
 protected:
-    static void SetUpTestSuite() {
-        folder = new QTemporaryDir;
-        password = QStringLiteral("P") + QUuid::createUuid().toString(QUuid::Id128);
-        rolePassword = QStringLiteral("P") + QUuid::createUuid().toString(QUuid::Id128);
-        hostdb::DemoOptions demo;
-        demo.boxCount = 3000;
-        db::embedded::installDriver();
-        hostdb::createHostDatabase({databasePath(), password, rolePassword, demo});
-    }
-    static void TearDownTestSuite() { delete folder; }
+    static void SetUpTestSuite() { makeDemo(3000); }
 
-    static QString databasePath() { return folder->filePath(QStringLiteral("demo.orvexdb")); }
     QString file(const QString& name) const { return work.filePath(name); }
 
     // The program with no display, no platform chosen and no login session, as a scheduled job on
@@ -86,9 +74,6 @@ protected:
     // A product of company 1 received in the form's default period.
     static QString productWithData() { return productsWithData(databasePath(), password, 1).value(0); }
 
-    static inline QTemporaryDir* folder = nullptr;
-    static inline QString password;
-    static inline QString rolePassword;
     QTemporaryDir work;
     QTemporaryDir temporary;
 };

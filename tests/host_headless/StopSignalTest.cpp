@@ -2,9 +2,7 @@
 // reads the boxes: it gives the statement up, writes no file (an earlier one stays as it was), says
 // so in one line and ends as the signal ends a process.
 
-#include "hostdb/HostDatabase.h"
-
-#include "db/embedded/EmbeddedDriver.h"
+#include "DemoDatabaseSuite.h"
 
 #include <QDate>
 #include <QDir>
@@ -12,9 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QThread>
-#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -39,24 +35,11 @@ bool readingFile(qint64 pid, const QString& path) {
     return locked;
 }
 
-class StopSignal : public ::testing::Test {
+class StopSignal : public DemoDatabaseSuite {
 protected:
-    static void SetUpTestSuite() {
-        folder = new QTemporaryDir;
-        password = QStringLiteral("P") + QUuid::createUuid().toString(QUuid::Id128);
-        rolePassword = QStringLiteral("P") + QUuid::createUuid().toString(QUuid::Id128);
-        hostdb::DemoOptions demo;
-        // Enough boxes that reading them outlasts the way from the signal to the statement by far.
-        demo.boxCount = 100000;
-        db::embedded::installDriver();
-        hostdb::createHostDatabase({databasePath(), password, rolePassword, demo});
-    }
-    static void TearDownTestSuite() { delete folder; }
-    static QString databasePath() { return folder->filePath(QStringLiteral("demo.orvexdb")); }
+    // Enough boxes that reading them outlasts the way from the signal to the statement by far.
+    static void SetUpTestSuite() { makeDemo(100000); }
 
-    static inline QTemporaryDir* folder = nullptr;
-    static inline QString password;
-    static inline QString rolePassword;
     QTemporaryDir work;
 };
 
