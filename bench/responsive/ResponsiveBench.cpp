@@ -24,6 +24,7 @@
 
 #include "db/Database.h"
 #include "db/Query.h"
+#include "db/embedded/EmbeddedDriver.h"
 #include "hostdb/HostDatabase.h"
 #include "report/Report.h"
 #include "report/ReportViewer.h"
@@ -233,6 +234,7 @@ int main(int argc, char* argv[]) {
     const int days = bench::option(args, QStringLiteral("days"), QStringLiteral("365")).toInt();
     const QDate from = QDate::currentDate().addDays(-days);
     try {
+        db::embedded::installDriver();
         QTemporaryDir dir;
         const bench::BenchDatabase database = bench::benchDatabase(args, dir);
         std::printf("period %s .. today, company 1\n", qPrintable(from.toString(Qt::ISODate)));
