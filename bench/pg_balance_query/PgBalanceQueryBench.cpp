@@ -1,11 +1,14 @@
 // pg_balance_query_bench [--pg CONNINFO] [--scale BOXES] [--seed S] [--folder DIR] [--runs N] [--days D]
 //
 // The server is a superuser's key=value connection string, from --pg or else R207_BENCH_PG. Makes
-// (or reuses) the demo database of BOXES boxes on it, then runs the balance report's statement as
-// the report holds it through the query layer on our PostgreSQL driver (logged in as the demo
-// supervisor under the module's role), and the PostgreSQL statement we wrote by hand for the same
-// rows through libpq, N times each, alternating. Prints the best and median times, their ratio and
-// whether both return the same rows.
+// (or reuses) the demo database of BOXES boxes on it, as "orvexdb create" sets a plant database up,
+// and the same data in a database file. Then runs, N times each, in turns: the balance report's
+// statement as the report holds it through the query layer on our PostgreSQL driver (logged in as
+// the demo supervisor under the module's role), the PostgreSQL statement we wrote by hand for the
+// same rows through libpq, and the report's statement through the query layer on the embedded
+// engine, on the file. Each layer run logs in anew, untimed. Prints the best and median times, the
+// ratios of the server run to the hand-written statement and to the embedded engine, and whether
+// all three return the same rows.
 
 #include "BenchDatabase.h"
 #include "LayerBalance.h"
@@ -95,8 +98,6 @@ int main(int argc, char* argv[]) {
     const int days = bench::option(args, QStringLiteral("days"), QStringLiteral("30")).toInt();
     try {
         const bench::DemoPair pair = bench::demoPair(args);
-        const std::unique_ptr<HostLogin> login =
-            bench::supervisorLogin({pair.server, pair.ownerPassword, pair.rolePassword});
         const Connection connection(PQconnectdb(pair.serverAsSuperuser.toUtf8().constData()), &PQfinish);
         if (PQstatus(connection.get()) != CONNECTION_OK)
             throw std::runtime_error(PQerrorMessage(connection.get()));
@@ -104,29 +105,40 @@ int main(int argc, char* argv[]) {
         const QString text = bench::readBalanceQuery(QStringLiteral(BALANCE_QUERY_SQL));
         const QDate fim = pair.madeOn;
         const QDate inicio = fim.addDays(-days);
-        bench::Rows layerRows, handRows;
-        bench::Timing layer, hand;
-        QElapsedTimer timer;
-        for (int run = 0; run < runs; ++run) {
+        bench::Rows layerRows, handRows, embeddedRows;
+        bench::Timing layer, hand, embedded;
+        // Through the layer as the demo supervisor on database, the login untimed.
+        const auto timeLayer = [&](const QString& database, bench::Timing& timing) {
+            const std::unique_ptr<HostLogin> login =
+                bench::supervisorLogin({database, pair.ownerPassword, pair.rolePassword});
+            QElapsedTimer timer;
             timer.start();
-            layerRows = bench::runLayer(HostLogin::alias, text, inicio, fim, fim);
-            layer.ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+            bench::Rows rows = bench::runLayer(HostLogin::alias, text, inicio, fim, fim);
+            timing.ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+            return rows;
+        };
+        for (int run = 0; run < runs; ++run) {
+            layerRows = timeLayer(pair.server, layer);
+            QElapsedTimer timer;
             timer.start();
             handRows = runLibpq(connection.get(), inicio, fim, fim);
             hand.ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+            embeddedRows = timeLayer(pair.file, embedded);
         }
-        std::printf("period %s .. %s, company 1, %d runs each, alternating\n"
-                    "  through the layer on our driver: best %.1f ms, median %.1f ms, %zu rows\n"
-                    "  hand-written through libpq:      best %.1f ms, median %.1f ms, %zu rows\n"
-                    "  ratio (best): %.2fx (goal <= 1.1)\n",
+        std::printf("period %s .. %s, company 1, %d runs each, in turns\n"
+                    "  through the layer on our driver:         best %.1f ms, median %.1f ms, %zu rows\n"
+                    "  hand-written through libpq:              best %.1f ms, median %.1f ms, %zu rows\n"
+                    "  through the layer on the embedded engine: best %.1f ms, median %.1f ms, %zu rows\n"
+                    "  ratio (best) to the hand-written statement: %.2fx (goal <= 1.1)\n"
+                    "  ratio (best) to the embedded engine:        %.2fx (goal <= 1.0)\n",
                     qPrintable(inicio.toString(Qt::ISODate)), qPrintable(fim.toString(Qt::ISODate)), runs, layer.best(),
-                    layer.median(), layerRows.size(), hand.best(), hand.median(), handRows.size(),
-                    layer.best() / hand.best());
-        if (!bench::sameRows(layerRows, handRows)) {
-            std::printf("the two statements disagree\n");
+                    layer.median(), layerRows.size(), hand.best(), hand.median(), handRows.size(), embedded.best(),
+                    embedded.median(), embeddedRows.size(), layer.best() / hand.best(), layer.best() / embedded.best());
+        if (!bench::sameRows(layerRows, handRows) || !bench::sameRows(layerRows, embeddedRows)) {
+            std::printf("the statements disagree\n");
             return 1;
         }
-        std::printf("both statements return the same rows\n");
+        std::printf("all three return the same rows\n");
     } catch (const std::exception& error) {
         std::fprintf(stderr, "pg_balance_query_bench: %s\n", error.what());
         return 1;

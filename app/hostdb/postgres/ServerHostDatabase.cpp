@@ -13,7 +13,9 @@ namespace hostdb::server {
 namespace {
 
 // In the order they run: each script may use what the ones before it created.
-const char* const kScripts[] = {"schema", "meta", "pkg_orvex", "pkg_erro", "pkg_inconsistencia_contabil", "grants"};
+const char* const kScripts[] = {
+    "schema", "meta", "pkg_orvex", "pkg_erro", "pkg_inconsistencia_contabil", "grants", "settings",
+};
 
 QString script(const char* name) {
     QFile file(QStringLiteral(":/hostdb/postgres/%1.sql").arg(QLatin1String(name)));
