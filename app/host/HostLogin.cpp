@@ -15,7 +15,8 @@
 const QString HostLogin::alias = QStringLiteral("ORVEX_HOST");
 
 HostLogin::HostLogin(const HostLoginSettings& settings, const ModuleConfig& config)
-    : database_(std::make_unique<db::Database>()), language_(settings.language) {
+    : alias_(settings.alias.isEmpty() ? alias : settings.alias), database_(std::make_unique<db::Database>()),
+      language_(settings.language) {
     // A server's database is named by its connection string; a file database must exist.
     if (!db::postgres::isServiceName(settings.databasePath) && !QFileInfo(settings.databasePath).isFile())
         throw db::DatabaseError(QStringLiteral("Database file not found: %1").arg(settings.databasePath));
@@ -26,13 +27,14 @@ HostLogin::HostLogin(const HostLoginSettings& settings, const ModuleConfig& conf
     db::embedded::installDriver();
     db::postgres::installDriver();
     hostdb::registerHostRoutines();
-    database_->setDatabaseName(alias);
+    database_->setDatabaseName(alias_);
     database_->setParams(
         {QStringLiteral("SERVER NAME=") + settings.databasePath, QStringLiteral("USER NAME=") + settings.userName,
          QStringLiteral("PASSWORD=") + config.password, QStringLiteral("DEFAULT COMPANY=%1").arg(settings.company)});
     const double company = settings.company;
-    database_->setAfterConnect(
-        [config, company](db::Database&) { setUpSession(alias, config.roleName, config.rolePassword, company); });
+    database_->setAfterConnect([config, company, alias = alias_](db::Database&) {
+        setUpSession(alias, config.roleName, config.rolePassword, company);
+    });
     database_->open();
     writeSessionRows();
 }
@@ -46,5 +48,5 @@ qint32 HostLogin::handle() const {
 }
 
 void HostLogin::writeSessionRows() {
-    hostdb::writeHostSessionParameters(alias, language_);
+    hostdb::writeHostSessionParameters(alias_, language_);
 }

@@ -17,6 +17,9 @@ struct HostLoginSettings {
     QString userName;
     int company = 1;
     int language = 1;
+    // The database's alias; empty: HostLogin::alias. Another one lets a second login stand beside
+    // the host's, as a benchmark comparing two databases does.
+    QString alias;
 };
 
 class HostLogin {
@@ -35,6 +38,7 @@ public:
     void writeSessionRows();
 
 private:
+    QString alias_;
     std::unique_ptr<db::Database> database_;
     int language_;
 };

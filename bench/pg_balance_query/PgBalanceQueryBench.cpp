@@ -6,9 +6,8 @@
 // statement as the report holds it through the query layer on our PostgreSQL driver (logged in as
 // the demo supervisor under the module's role), the PostgreSQL statement we wrote by hand for the
 // same rows through libpq, and the report's statement through the query layer on the embedded
-// engine, on the file. Each layer run logs in anew, untimed. Prints the best and median times, the
-// ratios of the server run to the hand-written statement and to the embedded engine, and whether
-// all three return the same rows.
+// engine, on the file. Prints the best and median times, the ratios of the server run to the
+// hand-written statement and to the embedded engine, and whether all three return the same rows.
 
 #include "BenchDatabase.h"
 #include "LayerBalance.h"
@@ -107,23 +106,23 @@ int main(int argc, char* argv[]) {
         const QDate inicio = fim.addDays(-days);
         bench::Rows layerRows, handRows, embeddedRows;
         bench::Timing layer, hand, embedded;
-        // Through the layer as the demo supervisor on database, the login untimed.
-        const auto timeLayer = [&](const QString& database, bench::Timing& timing) {
-            const std::unique_ptr<HostLogin> login =
-                bench::supervisorLogin({database, pair.ownerPassword, pair.rolePassword});
-            QElapsedTimer timer;
-            timer.start();
-            bench::Rows rows = bench::runLayer(HostLogin::alias, text, inicio, fim, fim);
-            timing.ms.push_back(double(timer.nsecsElapsed()) / 1e6);
-            return rows;
-        };
+        // Both logins stay for the whole run, as a workstation's session does.
+        const QString fileAlias = QStringLiteral("BENCH_FILE");
+        const std::unique_ptr<HostLogin> serverLogin =
+            bench::supervisorLogin({pair.server, pair.ownerPassword, pair.rolePassword});
+        const std::unique_ptr<HostLogin> fileLogin =
+            bench::supervisorLogin({pair.file, pair.ownerPassword, pair.rolePassword}, fileAlias);
+        QElapsedTimer timer;
         for (int run = 0; run < runs; ++run) {
-            layerRows = timeLayer(pair.server, layer);
-            QElapsedTimer timer;
+            timer.start();
+            layerRows = bench::runLayer(HostLogin::alias, text, inicio, fim, fim);
+            layer.ms.push_back(double(timer.nsecsElapsed()) / 1e6);
             timer.start();
             handRows = runLibpq(connection.get(), inicio, fim, fim);
             hand.ms.push_back(double(timer.nsecsElapsed()) / 1e6);
-            embeddedRows = timeLayer(pair.file, embedded);
+            timer.start();
+            embeddedRows = bench::runLayer(fileAlias, text, inicio, fim, fim);
+            embedded.ms.push_back(double(timer.nsecsElapsed()) / 1e6);
         }
         std::printf("period %s .. %s, company 1, %d runs each, in turns\n"
                     "  through the layer on our driver:         best %.1f ms, median %.1f ms, %zu rows\n"

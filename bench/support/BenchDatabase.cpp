@@ -43,8 +43,8 @@ BenchDatabase benchDatabase(const QStringList& arguments, const QTemporaryDir& f
     return database;
 }
 
-std::unique_ptr<HostLogin> supervisorLogin(const BenchDatabase& database) {
-    const HostLoginSettings settings{database.path, hostdb::kUsuarioSupervisor, 1, 1};
+std::unique_ptr<HostLogin> supervisorLogin(const BenchDatabase& database, const QString& alias) {
+    const HostLoginSettings settings{database.path, hostdb::kUsuarioSupervisor, 1, 1, alias};
     const ModuleConfig config{database.path, hostdb::kUsuarioSupervisor, database.ownerPassword, hostdb::kRole,
                               database.rolePassword};
     return std::make_unique<HostLogin>(settings, config);

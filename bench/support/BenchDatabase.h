@@ -27,7 +27,7 @@ QString option(const QStringList& arguments, const QString& name, const QString&
 BenchDatabase benchDatabase(const QStringList& arguments, const QTemporaryDir& folder, qint64 defaultBoxes = 1000000);
 
 // The host's login on the database as the demo supervisor, company 1, in Portuguese; its session
-// rows written for the module's DBSync.
-std::unique_ptr<HostLogin> supervisorLogin(const BenchDatabase& database);
+// rows written for the module's DBSync. Registered under alias, else under HostLogin::alias.
+std::unique_ptr<HostLogin> supervisorLogin(const BenchDatabase& database, const QString& alias = {});
 
 } // namespace bench
