@@ -109,10 +109,10 @@ TEST_F(ServerDatabaseTest, SchemaHasTheEmbeddedTablesIndexesAndStatistics) {
         << "the expression statistics exist and were gathered";
     // Every new session of the database, as the balance report's grouping and a statement log need.
     auto session = connect();
-    EXPECT_EQ(session->value(QStringLiteral(
-                  "SELECT current_setting('work_mem') || ' ' || current_setting('jit') || ' ' ||"
-                  " current_setting('log_parameter_max_length') || ' ' || current_setting('cursor_tuple_fraction')")),
-              QStringLiteral("64MB off 0 1"));
+    EXPECT_EQ(
+        session->value(QStringLiteral("SELECT current_setting('work_mem') || ' ' || current_setting('jit') || ' ' ||"
+                                      " current_setting('log_parameter_max_length')")),
+        QStringLiteral("64MB off 0"));
 
     const auto sessionTables =
         serverObjects(*admin, QStringLiteral("SELECT schema_name || '.' || table_name FROM orvex_meta.session_tables"));

@@ -7,10 +7,6 @@ BEGIN
     EXECUTE format('ALTER DATABASE %I SET work_mem = %L', current_database(), '64MB');
     -- The module's queries run once each: compiling them costs more than it saves.
     EXECUTE format('ALTER DATABASE %I SET jit = off', current_database());
-    -- The driver reads every query through a cursor, and the module reads its results to the end
-    -- (a report, an export): planned for the first rows, the balance query computes each row's
-    -- production sums one at a time as it is fetched, and takes a third longer.
-    EXECUTE format('ALTER DATABASE %I SET cursor_tuple_fraction = 1', current_database());
     -- The role's password reaches the server as a bound parameter: a statement log switched on to
     -- look into something must not write it down.
     EXECUTE format('ALTER DATABASE %I SET log_parameter_max_length = 0', current_database());
