@@ -107,12 +107,11 @@ TEST_F(ServerDatabaseTest, SchemaHasTheEmbeddedTablesIndexesAndStatistics) {
                                           " WHERE statistics_name = 'st_item_rastreado_ignorar'")),
               QStringLiteral("1"))
         << "the expression statistics exist and were gathered";
-    // Every new session of the database, as the balance report's grouping and a statement log need.
+    // Every new session of the database, as the balance query and a statement log need.
     auto session = connect();
-    EXPECT_EQ(
-        session->value(QStringLiteral("SELECT current_setting('work_mem') || ' ' || current_setting('jit') || ' ' ||"
-                                      " current_setting('log_parameter_max_length')")),
-        QStringLiteral("64MB off 0"));
+    EXPECT_EQ(session->value(QStringLiteral("SELECT current_setting('jit') || ' ' ||"
+                                            " current_setting('log_parameter_max_length')")),
+              QStringLiteral("off 0"));
 
     const auto sessionTables =
         serverObjects(*admin, QStringLiteral("SELECT schema_name || '.' || table_name FROM orvex_meta.session_tables"));

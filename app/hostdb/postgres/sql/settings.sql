@@ -1,11 +1,12 @@
 -- What every session of the plant database runs with. Runs as a superuser, since one setting is a
--- superuser's.
+-- superuser's. The driver reads each query through a cursor, planned for its first rows: with the
+-- default work_mem such a plan of the balance query sorts its groups in memory, and a larger one
+-- would choose hashed grouping, which lists rows that tie on the report's order otherwise than the
+-- embedded engine does.
 DO $$
 BEGIN
-    -- The balance report of a month groups some 150,000 boxes: in memory, rather than sorted through
-    -- temporary files as with the default 4 MB. A plant's DBA may raise it for years of reports.
-    EXECUTE format('ALTER DATABASE %I SET work_mem = %L', current_database(), '64MB');
-    -- The module's queries run once each: compiling them costs more than it saves.
+    -- The module's queries run once each: compiling them costs more than it saves (a tenth of a
+    -- second and more on the balance query).
     EXECUTE format('ALTER DATABASE %I SET jit = off', current_database());
     -- The role's password reaches the server as a bound parameter: a statement log switched on to
     -- look into something must not write it down.
