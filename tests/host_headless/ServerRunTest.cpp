@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -129,7 +130,9 @@ QString pdfText(const QString& path) {
         const auto bytes = p->text().to_utf8();
         text += QString::fromUtf8(bytes.data(), int(bytes.size())) + QLatin1Char('\f');
     }
-    return text;
+    // The minute a report was printed is its own: two runs a minute apart print the same report.
+    static const QRegularExpression printedAt(QStringLiteral("(Emissão:\\s*\\d\\d/\\d\\d/\\d{4})\\s+\\d\\d:\\d\\d"));
+    return text.replace(printedAt, QStringLiteral("\\1"));
 }
 
 // Every cell as "A1=text" or "A1=#value", sheet by sheet.
