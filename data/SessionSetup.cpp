@@ -25,6 +25,8 @@ void setUpSession(const QString& alias, const QString& roleName, const QString& 
 
     db::Query query;
     query.setDatabaseName(alias);
+    // A server connection that has to log in again after losing its server runs them again.
+    query.setSetsUpSession(true);
     query.sql().setText(QStringLiteral("SET ROLE %1 IDENTIFIED BY %2").arg(roleName, rolePassword));
     query.execSQL();
     query.sql().setText(QStringLiteral("BEGIN ORVEX.SET_NLS_PARAMETERS; END;"));

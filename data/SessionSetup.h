@@ -1,7 +1,8 @@
 #pragma once
 // Puts a freshly opened connection into the state the host's programs expect: the role that opens
 // the host's schemas, the session's national settings and the current company. The host does it
-// after its login, the module after logging in by itself.
+// after its login, the module after logging in by itself; a server connection that logs in again
+// after losing its server does it again on its own, with the last company made current.
 
 #include <QString>
 

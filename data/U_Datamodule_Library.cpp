@@ -159,5 +159,7 @@ void SetEmpresa(double empresa)
     query.setDatabaseName(alias);
     query.sql().setText(QStringLiteral("BEGIN ORVEX.PKG_ORVEX.SET_EMPRESA(:empresa); END;"));
     query.paramByName(QStringLiteral("empresa")).setAsFloat(empresa);
+    // The current company is the session's: a session logged in again after a lost connection gets it back.
+    query.setSetsUpSession(true);
     query.execSQL();
 }

@@ -3,6 +3,7 @@
 #include "errors/U_ProcessarContabilizacaoInconsistencia.h"
 
 #include "db/Query.h"
+#include "db/WorkUnit.h"
 #include "ui/FlatButton.h"
 #include "ui/Guard.h"
 #include "ui/MessageHub.h"
@@ -142,6 +143,8 @@ void TF_Erro::Translate(QObject*, const std::exception& E) {
 void TF_Erro::MostraMensagem(const QString& mensagem) {
     sMensagemTecnica = mensagem;
     {
+        // A unit of work of its own: after a lost connection the wording comes from the server found again.
+        const db::WorkUnit unit;
         const auto query = std::make_unique<db::Query>(this);
         query->setDatabaseName(alias);
         query->sql().setText(QStringLiteral("select orvex.pkg_erro.mensagem_erro(:1) mensagem from dual"));
@@ -153,6 +156,8 @@ void TF_Erro::MostraMensagem(const QString& mensagem) {
 }
 
 void TF_Erro::ProcessaInconsistenciaContabil() {
+    // Recording, listing and clearing rely on one session throughout.
+    const db::WorkUnit unit;
     executaBloco(gravaInconsistencia);
     std::exception_ptr falhaListagem;
     try {

@@ -16,6 +16,7 @@
 #include "db/Database.h"
 #include "db/DatabaseError.h"
 #include "db/FormatSettings.h"
+#include "db/WorkUnit.h"
 #include "db/embedded/EmbeddedDriver.h"
 #include "services/Contracts.h"
 #include "ui/MessageHub.h"
@@ -25,6 +26,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -161,12 +163,16 @@ void syncDatabase(qint32 handle)
 void openReport(bool modal)
 {
     dataModule();
+    // Creating the form and reading the server's clock are one unit of work; the open form's actions
+    // are units of their own, so the unit ends before the form shows.
+    std::optional<db::WorkUnit> unit(std::in_place);
     auto* created = new TF_RRelatorioSaldoEstoqueV2(loadedApplication().ownerWindow());
     WindowReleaser form(created);
     // The form created last; overwritten by each call.
     F_RRelatorioSaldoEstoqueV2 = created;
     const QDateTime server = RetornaDataHoraServidor();
     const QDateTime workstation = QDateTime::currentDateTime();
+    unit.reset();
     if (!modal) {
         // Each call makes a new form and nothing can show a closed one again, so closing frees
         // it: kept hidden until the unload, every use of the report in a long session would keep

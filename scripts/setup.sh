@@ -8,7 +8,7 @@ packages=(
     clang libclang-rt-14-dev
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libsqlite3-dev libssl-dev libxlsxwriter-dev
-    postgresql-15 libpq-dev
+    postgresql-15 postgresql-client-15 libpq-dev openssl
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-liberation fonts-dejavu-core poppler-utils libpoppler-cpp-dev qt6-translations-l10n
     xvfb xauth

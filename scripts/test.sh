@@ -11,7 +11,14 @@ jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
 pg_dir=$(mktemp -d /tmp/r207-pg.XXXXXX)
+# Suites that need servers of their own (a restart, a standby taking over) start them under this folder;
+# whatever they leave running when they end, even by a crash, is stopped here too.
+export R207_TEST_CLUSTERS=$pg_dir/more
 stop_cluster() {
+    local extra
+    for extra in "$R207_TEST_CLUSTERS"/*/; do
+        [ -d "$extra" ] && "$root/scripts/pg-cluster.sh" kill "$extra" || true
+    done
     "$root/scripts/pg-cluster.sh" stop "$pg_dir" || true
     rm -rf "$pg_dir"
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVector>
 
 #include <functional>
 #include <memory>
@@ -54,6 +55,19 @@ class DriverConnection {
 public:
     virtual ~DriverConnection() = default;
     virtual std::unique_ptr<DriverStatement> prepare(const QString& sql) = 0;
+
+    // Called where a unit of work starts (see WorkUnit.h). A connection to a server that went away
+    // finds it again here and sets the new session up as the lost one was; anywhere else a lost
+    // connection fails each statement, since the unit under way relied on the lost session. Throws
+    // when the server cannot be reached. An engine in the process never loses its session.
+    virtual void resume() {}
+    // A statement that sets the session up (its role, national settings, package state such as the
+    // current company) ran with these values, in bind() positions. A connection that can lose its
+    // server keeps it, so that resume() runs it again; one with the same text replaces it.
+    virtual void keepForSession(const QString& sql, const QVector<QVariant>& values) {
+        Q_UNUSED(sql)
+        Q_UNUSED(values)
+    }
 };
 
 // Opens connections from a database's parameter list (name=value lines, keys as written).

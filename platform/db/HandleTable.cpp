@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace db::detail {
 
 namespace {
@@ -29,6 +31,15 @@ void unregisterHandle(qint32 handle) { table().entries.remove(handle); }
 const HandleEntry* lookupHandle(qint32 handle) {
     const auto found = table().entries.constFind(handle);
     return found == table().entries.constEnd() ? nullptr : &*found;
+}
+
+std::vector<std::shared_ptr<DriverConnection>> openConnections() {
+    QList<qint32> handles = table().entries.keys();
+    std::sort(handles.begin(), handles.end());
+    std::vector<std::shared_ptr<DriverConnection>> connections;
+    for (const qint32 handle : handles)
+        connections.push_back(table().entries.value(handle).connection);
+    return connections;
 }
 
 } // namespace db::detail

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 namespace db::detail {
 
@@ -20,5 +21,7 @@ qint32 registerHandle(std::shared_ptr<DriverConnection> connection, const QStrin
 void unregisterHandle(qint32 handle);
 // Null for a handle that is not (or no longer) registered.
 const HandleEntry* lookupHandle(qint32 handle);
+// Every open connection, in the order they were opened.
+std::vector<std::shared_ptr<DriverConnection>> openConnections();
 
 } // namespace db::detail

@@ -39,6 +39,7 @@ struct Query::Private {
     bool forwardOnly = false;
     std::function<void(Query&)> afterOpen;
     qint64 rowsAffected = 0;
+    bool setsUpSession = false;
 
     // While open. The connection is kept by the query too, and declared first so that the
     // statement, which needs it, goes first.
@@ -75,7 +76,8 @@ struct Query::Private {
         return *found;
     }
 
-    std::unique_ptr<DriverStatement> prepareBound(DriverConnection& on) const {
+    // bound, when given, receives the values in bind() positions.
+    std::unique_ptr<DriverStatement> prepareBound(DriverConnection& on, QVector<QVariant>* bound = nullptr) const {
         std::unique_ptr<DriverStatement> prepared = on.prepare(sql.text());
         const QStringList names = prepared->parameterNames();
         for (int position = 0; position < names.size(); ++position) {
@@ -83,6 +85,8 @@ struct Query::Private {
             if (!param || !param->isBound())
                 fail(QStringLiteral("No value for parameter '%1'").arg(names.at(position)));
             prepared->bind(position, param->value());
+            if (bound)
+                bound->append(param->value());
         }
         return prepared;
     }
@@ -214,9 +218,16 @@ void Query::execSQL() {
     refuseWhileOpen(d->active);
     Database& database = d->resolveDatabase();
     std::shared_ptr<DriverConnection> connection = database.connection();
-    std::unique_ptr<DriverStatement> statement = d->prepareBound(*connection);
+    QVector<QVariant> bound;
+    std::unique_ptr<DriverStatement> statement = d->prepareBound(*connection, d->setsUpSession ? &bound : nullptr);
     statement->execute();
     d->rowsAffected = statement->rowsAffected();
+    if (d->setsUpSession)
+        connection->keepForSession(d->sql.text(), bound);
+}
+
+void Query::setSetsUpSession(bool on) {
+    d->setsUpSession = on;
 }
 
 qint64 Query::rowsAffected() const { return d->rowsAffected; }

@@ -63,6 +63,10 @@ public:
     void close();
     // Runs any other statement or a PL/SQL block; the query must be closed.
     void execSQL();
+    // The statement sets the session up (its role, national settings, package state such as the
+    // current company): after each execSQL it is kept with its values by a connection that may have
+    // to log in again after losing its server, so that the new session is set up the same way.
+    void setSetsUpSession(bool on);
     // Rows changed by the last execSQL.
     qint64 rowsAffected() const;
 

@@ -2,6 +2,8 @@
 
 #include "ui/MessageHub.h"
 
+#include "db/WorkUnit.h"
+
 #include <QString>
 
 #include <stdexcept>
@@ -54,6 +56,9 @@ void handleException(const std::exception& error) noexcept {
 
 void guarded(const std::function<void()>& fn) noexcept {
     try {
+        // The unit ends before the exception handler runs, so that the handler (the error dialog asking
+        // the server for its wording) starts a unit of its own and may find a lost server again.
+        const db::WorkUnit unit;
         fn();
     } catch (const Abort&) {
     } catch (const std::exception& error) {

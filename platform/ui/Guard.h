@@ -30,7 +30,8 @@ void setExceptionHandler(ExceptionHandler handler);
 // error box, so nothing escapes.
 void handleException(const std::exception& error) noexcept;
 
-// Runs fn; drops ui::Abort and hands every other exception to the exception handler.
+// Runs fn as a unit of work of the database (db::WorkUnit); drops ui::Abort and hands every other exception to the
+// exception handler.
 void guarded(const std::function<void()>& fn) noexcept;
 
 namespace detail {

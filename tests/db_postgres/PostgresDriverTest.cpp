@@ -181,14 +181,24 @@ TEST_F(PostgresDriverTest, ADefinitionRenewsTheTranslationsOfItsSession) {
 }
 
 TEST_F(PostgresDriverTest, RefusedLoginsAndAnAbsentServerGiveTheirOracleErrors) {
+    const auto failure = [](const QMap<QString, QString>& params) {
+        try {
+            db::createDriver(QStringLiteral("ORACLE"))->connect(params);
+        } catch (const db::DatabaseError& error) {
+            return error.message();
+        }
+        return QStringLiteral("no error");
+    };
     QMap<QString, QString> params = paramsOf(server->params());
     params[QStringLiteral("PASSWORD")] = QStringLiteral("not-the-password");
-    expectError([&] { db::createDriver(QStringLiteral("ORACLE"))->connect(params); },
-                QStringLiteral("ORA-01017: invalid username/password; logon denied"));
+    QString message = failure(params);
+    EXPECT_TRUE(message.startsWith(QLatin1String("ORA-01017: invalid username/password; logon denied (")))
+        << message.toStdString();
+    EXPECT_FALSE(message.contains(QLatin1String("not-the-password")));
     params = paramsOf(server->params());
     params[QStringLiteral("SERVER NAME")] = QStringLiteral("host=127.0.0.1 port=1 connect_timeout=2 dbname=x");
-    expectError([&] { db::createDriver(QStringLiteral("ORACLE"))->connect(params); },
-                QStringLiteral("ORA-12541: TNS:no listener"));
+    message = failure(params);
+    EXPECT_TRUE(message.startsWith(QLatin1String("ORA-12541: TNS:no listener ("))) << message.toStdString();
 }
 
 TEST_F(PostgresDriverTest, ALostConnectionEndsTheWalkAndTheNextConnectionWorks) {

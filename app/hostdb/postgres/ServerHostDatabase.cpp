@@ -93,6 +93,12 @@ DemoCounts createServerHostDatabase(const HostDatabaseSettings& settings) {
     if (server.value(QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = current_user")) !=
         QLatin1String("t"))
         throw db::DatabaseError(QStringLiteral("Creating the host's database needs a superuser's connection"));
+    // A standby would refuse the first write anyway, half way through; a service name listing several
+    // hosts reaches the primary with target_session_attrs=read-write.
+    if (server.value(QStringLiteral("SELECT pg_is_in_recovery()")) == QLatin1String("t"))
+        throw db::DatabaseError(QStringLiteral("The server is a standby, which is read-only: create the database on "
+                                               "the primary (or add target_session_attrs=read-write to the "
+                                               "connection string)"));
     if (!server.value(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = $1"), {name}).isNull())
         throw db::DatabaseError(QStringLiteral("The database %1 already exists").arg(name));
 

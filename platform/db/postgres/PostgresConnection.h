@@ -3,6 +3,11 @@
 // transaction that lasts until COMMIT or ROLLBACK, and a statement that fails undoes only its own
 // changes (a savepoint before each one). After connecting it reads the server's routines and makes
 // this session's own copy of every global temporary table the server lists.
+//
+// The object outlives its server connection: when the server goes away (a restart, a failover to a
+// standby) the statement under way fails with ORA-03113 and every later one with ORA-03114, until
+// resume() at the start of the next unit of work logs in again, through the same service name (whose
+// hosts libpq tries in turn), and sets the new session up as the lost one was.
 
 #include "db/DatabaseError.h"
 #include "db/Driver.h"
@@ -13,7 +18,9 @@
 #include <QSet>
 #include <QStringList>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 
 #include <vector>
 
@@ -44,6 +51,8 @@ public:
     ~PostgresConnection() override;
 
     std::unique_ptr<DriverStatement> prepare(const QString& sql) override;
+    void resume() override;
+    void keepForSession(const QString& sql, const QVector<QVariant>& values) override;
 
     // For statements of this session.
     std::shared_ptr<const oracle::Translation> translation(const QString& sql);
@@ -65,7 +74,9 @@ public:
     // A statement that may change data keeps the transaction open until COMMIT or ROLLBACK; one
     // that only reads ends it once no cursor is open, so that an idle workstation holds no
     // snapshot or lock on the server.
-    void changesData() { m_changed = true; }
+    // A change to a table of the server (not to one of the session's own copies) is work that a
+    // lost connection loses, which the next unit of work reports.
+    void changesData(const oracle::Translation& statement);
     // A definition ran: the columns read for translations, and the translations made from them, may be stale.
     void schemaChanged() {
         m_columnsLoaded = false;
@@ -92,7 +103,23 @@ public:
 private:
     enum class Waiting { Cancellable, Uncancellable };
 
-    PostgresConnection() = default;
+    // What logging in again needs; the password stays in memory only.
+    struct Login {
+        QByteArray service;
+        QByteArray user;
+        QByteArray password;
+    };
+    // A statement that set the session up, with its values in bind() positions.
+    struct SessionStatement {
+        QString sql;
+        QVector<QVariant> values;
+    };
+
+    explicit PostgresConnection(Login login) : m_login(std::move(login)) {}
+    void connectServer();
+    void reconnect();
+    // The session went away while nothing ran: the socket is closed, or the server said it ends it.
+    bool lostWhileIdle();
     // Every request to the server passes here: the commands go in one round trip (libpq's pipeline
     // mode), and the answers are waited for in nextResult(). Returns one result per command; one
     // after a failed command is PGRES_PIPELINE_ABORTED. A broken connection throws ORA-03113.
@@ -120,8 +147,16 @@ private:
     bool isSessionTable(const QString& schema, const QString& table) override;
     std::optional<oracle::RoutineInfo> routine(const QString& qualifiedName) override;
 
+    Login m_login;
+    QVector<SessionStatement> m_sessionStatements;
     PGconn* m_conn = nullptr;
     bool m_broken = false;
+    bool m_unsavedWork = false;                        // the open transaction changed tables of the server
+    const oracle::Translation* m_lastChange = nullptr; // the statement that changed data last
+    bool m_unsavedBefore = false;                      // and m_unsavedWork before it
+    // The last failure to log in again, and when it came.
+    std::optional<DatabaseError> m_failure;
+    std::chrono::steady_clock::time_point m_failedAt;
     bool m_savepoint = false; // a statement savepoint exists in the open transaction
     bool m_unread = false;    // a command was sent without waiting for its answer
     bool m_cancelled = false; // the running request was cancelled on the server

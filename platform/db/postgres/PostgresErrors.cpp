@@ -100,17 +100,75 @@ DatabaseError statementError(const PGresult* result) {
     return DatabaseError::oracle(600, QStringLiteral("internal error code, arguments: [%1], [%2]").arg(state, message));
 }
 
-DatabaseError connectError(const QString& message) {
-    if (message.contains(QLatin1String("password authentication failed")) ||
-        message.contains(QLatin1String("no password supplied")) || message.contains(QLatin1String("role \"")) ||
-        message.contains(QLatin1String("no pg_hba.conf entry")))
-        return DatabaseError::oracle(1017, QStringLiteral("invalid username/password; logon denied"));
-    if (message.contains(QLatin1String("database \"")) && message.contains(QLatin1String("does not exist")))
-        return DatabaseError::oracle(
-            12514, QStringLiteral("TNS:listener does not currently know of service requested in connect descriptor"));
-    if (message.contains(QLatin1String("invalid")) && !message.contains(QLatin1String("connect")))
-        return DatabaseError::oracle(12154, QStringLiteral("TNS:could not resolve the connect identifier specified"));
-    return DatabaseError::oracle(12541, QStringLiteral("TNS:no listener"));
+namespace {
+
+struct ConnectFailure {
+    std::initializer_list<const char*> phrases; // any of them, in libpq's or the server's message
+    int oracleCode;
+    const char* text;
+};
+
+// The first match wins: with several hosts the message holds each host's failure, and the one that
+// says most about the plant's set-up comes first (a standby that is not promoted yet, a server
+// starting up) before a host that merely refused.
+const ConnectFailure kConnectFailures[] = {
+    {{"timeout expired"}, 12170, "TNS:Connect timeout occurred"},
+    {{"server does not support SSL", "SSL was required"},
+     28862,
+     "SSL connection failed: the server does not offer TLS"},
+    {{"certificate"}, 29024, "Certificate validation failure"},
+    {{"password authentication failed", "no password supplied", "role \"", "no pg_hba.conf entry",
+      "authentication failed"},
+     1017,
+     "invalid username/password; logon denied"},
+    {{"SSL"}, 28860, "Fatal SSL error"},
+    {{"database \""}, 12514, "TNS:listener does not currently know of service requested in connect descriptor"},
+    {{"session is read-only", "server is in hot standby mode", "is not in hot standby"},
+     16000,
+     "database open for read-only access"},
+    {{"the database system is starting up", "the database system is shutting down",
+      "the database system is in recovery mode", "the database system is not yet accepting connections",
+      "the database system is not accepting connections"},
+     1033,
+     "ORACLE initialization or shutdown in progress"},
+    {{"sorry, too many clients"}, 12516, "TNS:listener could not find available handler"},
+    {{"could not translate host name"}, 12545, "Connect failed because target host or object does not exist"},
+    {{"invalid", "missing \"=\"", "unterminated quoted string"},
+     12154,
+     "TNS:could not resolve the connect identifier specified"},
+};
+
+// libpq repeats parts of a connection string it cannot read, and the server's words are not ours
+// to trust: every secret the attempt used, and anything written as a password, is blanked.
+QString scrubbed(QString message, const QList<QByteArray>& secrets) {
+    for (const QByteArray& secret : secrets) {
+        if (!secret.isEmpty())
+            message.replace(QString::fromUtf8(secret), QStringLiteral("***"));
+    }
+    static const QRegularExpression keyword(QStringLiteral("(password\\s*=\\s*)('(?:[^'\\\\]|\\\\.)*'?|\\S+)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    message.replace(keyword, QStringLiteral("\\1***"));
+    static const QRegularExpression userInfo(QStringLiteral("(postgres(?:ql)?://[^:@/\\s]*):[^@/\\s]*@"));
+    message.replace(userInfo, QStringLiteral("\\1:***@"));
+    return message;
+}
+
+} // namespace
+
+DatabaseError connectError(const QString& message, const QList<QByteArray>& secrets) {
+    // One line after the Oracle text, so the administrator reads libpq's own reason for every host.
+    QStringList lines;
+    for (const QString& line : scrubbed(message, secrets).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        lines.append(line.trimmed());
+    const QString reason = lines.join(QStringLiteral("; "));
+    for (const ConnectFailure& failure : kConnectFailures) {
+        for (const char* phrase : failure.phrases) {
+            if (message.contains(QLatin1String(phrase)))
+                return DatabaseError::oracle(failure.oracleCode,
+                                             QStringLiteral("%1 (%2)").arg(QString::fromUtf8(failure.text), reason));
+        }
+    }
+    return DatabaseError::oracle(12541, QStringLiteral("TNS:no listener (%1)").arg(reason));
 }
 
 } // namespace db::postgres

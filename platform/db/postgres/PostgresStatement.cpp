@@ -102,7 +102,7 @@ void PostgresStatement::runSetRole() {
 }
 
 void PostgresStatement::runBlock() {
-    m_connection.changesData();
+    m_connection.changesData(*m_translation);
     std::vector<ParameterArrays> parameters;
     parameters.reserve(size_t(m_translation->steps.size()));
     std::vector<Command> steps;
@@ -128,7 +128,7 @@ std::vector<Result> PostgresStatement::runWithParameters(const QByteArray& text,
 }
 
 void PostgresStatement::runCommand() {
-    m_connection.changesData();
+    m_connection.changesData(*m_translation);
     const std::vector<Result> r = runWithParameters(m_translation->steps.first());
     m_rowsAffected = QByteArray(PQcmdTuples(r[0].get())).toLongLong();
     if (m_translation->changesSchema) {

@@ -1,0 +1,27 @@
+#include "db/WorkUnit.h"
+
+#include "HandleTable_p.h"
+
+namespace db {
+
+namespace {
+int depth = 0;
+} // namespace
+
+WorkUnit::WorkUnit() {
+    if (depth == 0) {
+        for (const std::shared_ptr<DriverConnection>& connection : detail::openConnections())
+            connection->resume();
+    }
+    ++depth;
+}
+
+WorkUnit::~WorkUnit() {
+    --depth;
+}
+
+bool WorkUnit::active() {
+    return depth > 0;
+}
+
+} // namespace db
