@@ -21,23 +21,33 @@
 #include <gtest/gtest.h>
 #include <poppler-document.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace {
 
 // A column of numbered lines, about 60 to a page.
 class LinePipeline : public report::DataPipeline {
 public:
-    explicit LinePipeline(int count) : count_(count) {}
+    // pause: held at every pauseEvery-th row, as a server's fetch holds a real report's walk.
+    explicit LinePipeline(int count, std::chrono::microseconds pause = {}, int pauseEvery = 1)
+        : count_(count), pause_(pause), pauseEvery_(pauseEvery) {}
     void first() override { row_ = 1; }
-    void next() override { ++row_; }
+    void next() override {
+        if (pause_.count() > 0 && row_ % pauseEvery_ == 0)
+            std::this_thread::sleep_for(pause_);
+        ++row_;
+    }
     bool eof() const override { return row_ > count_; }
     QVariant value(const QString&) const override { return QString("Linha %1").arg(row_); }
     QString displayText(const QString& field) const override { return value(field).toString(); }
 
 private:
     int count_;
+    std::chrono::microseconds pause_;
+    int pauseEvery_;
     int row_ = 1;
 };
 
@@ -317,7 +327,10 @@ protected:
     }
 
     static constexpr int pages = 600;
-    LinePipeline longPipeline{pages * 63}; // 63 lines to a page
+    static constexpr int linesPerPage = 63;
+    // Half a millisecond a page: on a fast machine the plain lines alone make 600 pages within the
+    // first slices, before the window is even looked at.
+    LinePipeline longPipeline{pages * linesPerPage, std::chrono::microseconds(500), linesPerPage};
 };
 
 TEST_F(LongPreview, TheWindowIsOnTheScreenWhileThePagesAreMade) {
