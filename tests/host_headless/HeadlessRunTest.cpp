@@ -39,6 +39,10 @@ protected:
 
     // The program with no display, no platform chosen and no login session, as a scheduled job on
     // a server runs it; passwords from the environment only, temporary files in the test's folder.
+    // Off where the sanitizer build's leak check crashes in its own thread scan at the program's exit
+    // (GCC 12's LeakSanitizer reading a thread's dynamic TLS), which says nothing of the program.
+    bool leakCheckAtExit = true;
+
     HostRun runHost(QStringList arguments, const QString& rolePasswordGiven = rolePassword,
                     int timeoutMs = 120000) const {
         QProcess host;
@@ -49,6 +53,9 @@ protected:
         environment.insert(QStringLiteral("R207_PASSWORD"), password);
         environment.insert(QStringLiteral("R207_ROLE_PASSWORD"), rolePasswordGiven);
         environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+        if (!leakCheckAtExit && environment.contains(QStringLiteral("ASAN_OPTIONS")))
+            environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                               environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
         host.setProcessEnvironment(environment);
         host.setWorkingDirectory(work.path());
         arguments =
@@ -167,6 +174,7 @@ TEST_F(HeadlessRun, TheCertificateTypeChosenFiltersTheRows) {
 TEST_F(HeadlessRun, AnInvalidLineIsWarnedAboutAndTheReportGoesOnWithTheOthers) {
     const QString product = productWithData();
     ASSERT_FALSE(product.isEmpty()) << "the demo data has no receiving in the period";
+    leakCheckAtExit = false;
     const HostRun run = runHost({QStringLiteral("--pdf"), file(QStringLiteral("one.pdf")), QStringLiteral("--product"),
                                  QStringLiteral("abc"), QStringLiteral("--product"), product});
     ASSERT_EQ(run.exitCode, 0) << run.errorLines.join('\n').toStdString();
