@@ -48,6 +48,10 @@ public:
     // value(), a driver overrides it to hand its engine's values over without a QVariant each.
     virtual bool fetch(RowWriter& row);
     virtual qint64 rowsAffected() const = 0;
+    // Said before execute(): the caller reads every row in order, as a print or an export does,
+    // rather than a first screen; a driver that fetches rows in batches may then make the first one
+    // as large as the later ones.
+    virtual void readsEveryRow() {}
 };
 
 // One open connection, i.e. one database session on the server.

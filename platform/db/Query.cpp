@@ -136,6 +136,8 @@ void Query::open() {
     std::unique_ptr<DriverStatement> statement = d->prepareBound(*connection);
     if (!statement->returnsRows())
         fail(QStringLiteral("The statement returns no rows; run it with ExecSQL"));
+    if (d->forwardOnly)
+        statement->readsEveryRow();
     statement->execute();
 
     const int columnCount = statement->columnCount();

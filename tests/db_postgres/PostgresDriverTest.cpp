@@ -141,6 +141,17 @@ TEST_F(PostgresDriverTest, SeveralQueriesStayOpenAndAMillionRowWalkHoldsOneBatch
     EXPECT_LT(peak, before + 4 * 1024 * 1024) << "the walk holds more than one batch of rows";
     EXPECT_EQ(walk->column(0).type, db::FieldType::Integer);
     EXPECT_EQ(walk->column(0).name, QStringLiteral("N"));
+
+    // A print reads large batches from the first one on: every row still comes once, across the
+    // batches' edges, with its columns described.
+    auto print = c->prepare(QStringLiteral("select n from orvex.serie where n <= 4500 order by n"));
+    print->readsEveryRow();
+    print->execute();
+    EXPECT_EQ(print->column(0).name, QStringLiteral("N"));
+    qint64 expected = 0;
+    while (print->next())
+        ASSERT_EQ(print->value(0).toLongLong(), ++expected);
+    EXPECT_EQ(expected, 4500);
 }
 
 TEST_F(PostgresDriverTest, ServerErrorsArriveInOraclesForm) {

@@ -49,6 +49,20 @@ const char* const kColumns =
     "   AND (n.nspname NOT LIKE 'pg\\_temp\\_%' OR n.oid = pg_catalog.pg_my_temp_schema())"
     " ORDER BY c.oid, a.attnum";
 
+const char* const kSessionTables = "SELECT schema_name, table_name FROM orvex_meta.session_tables";
+// Each session table's private copy, named as the dialect names it (sessionTableName): schema$table
+// in lower case.
+// The copy belongs to the login user, but the module writes it after SET ROLE to a role the user
+// does not inherit from; no other session can reach a session's temporary table anyway.
+const char* const kCopySessionTables =
+    "DO $copies$ DECLARE t record; copy text; BEGIN"
+    " FOR t IN SELECT lower(schema_name) s, lower(table_name) n FROM orvex_meta.session_tables LOOP"
+    "  copy := pg_catalog.quote_ident(t.s || '$' || t.n);"
+    "  EXECUTE pg_catalog.format('CREATE TEMP TABLE pg_temp.%s (LIKE %I.%I INCLUDING DEFAULTS INCLUDING INDEXES)',"
+    "                            copy, t.s, t.n);"
+    "  EXECUTE pg_catalog.format('GRANT SELECT, INSERT, UPDATE, DELETE ON pg_temp.%s TO PUBLIC', copy);"
+    " END LOOP; END $copies$";
+
 // libpq words its own messages in the workstation's language when it has a translation; they are
 // read here to tell failures apart, so it speaks plain English for the time of the attempt.
 PGconn* connectWithoutTranslations(const char* const* keys, const char* const* values) {
@@ -235,13 +249,16 @@ QByteArray PostgresConnection::identifier(const QString& name) const {
 
 void PostgresConnection::setUpSession() {
     // Standalone routines live in the owner's schema, package routines in a schema per package
-    // named owner$package. The list of session tables is last: a database without it fails only that.
+    // named owner$package. The list of session tables and their copies come last: a database
+    // without the list fails only those. The copies are made on the server from the same list, so
+    // the whole set-up is one round trip.
     const std::vector<Result> found =
         roundTrip({{"SELECT n.nspname, p.proname, p.prorettype = 'pg_catalog.void'::pg_catalog.regtype"
                     "  FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace"
                     " WHERE n.nspname NOT IN ('pg_catalog', 'information_schema') AND n.nspname NOT LIKE 'pg\\_%'"},
                    {kColumns},
-                   {"SELECT schema_name, table_name FROM orvex_meta.session_tables"}},
+                   {kSessionTables},
+                   {kCopySessionTables}},
                   Waiting::Uncancellable);
     if (PQresultStatus(found[1].get()) != PGRES_TUPLES_OK)
         throw statementError(found[1].get());
@@ -258,24 +275,17 @@ void PostgresConnection::setUpSession() {
         m_routines.insert(oracleName.toUpper(), {sqlName, *PQgetvalue(routines, row, 2) == 't'});
     }
     const PGresult* tables = found[2].get();
-    std::vector<Command> copies;
-    if (PQresultStatus(tables) == PGRES_TUPLES_OK) {
-        for (int row = 0; row < PQntuples(tables); ++row) {
-            const QString schema = QString::fromUtf8(PQgetvalue(tables, row, 0));
-            const QString table = QString::fromUtf8(PQgetvalue(tables, row, 1));
-            const QByteArray copy = "pg_temp." + identifier(oracle::sessionTableName(schema, table));
-            copies.push_back({"CREATE TEMP TABLE " + copy + " (LIKE " + identifier(schema.toLower()) + '.' +
-                              identifier(table.toLower()) + " INCLUDING DEFAULTS INCLUDING INDEXES)"});
-            // The copy belongs to the login user, but the module writes it after SET ROLE to a role
-            // the user does not inherit from; no other session can reach a session's temporary table anyway.
-            copies.push_back({"GRANT SELECT, INSERT, UPDATE, DELETE ON " + copy + " TO PUBLIC"});
-            m_sessionTables.insert(schema.toUpper() + QLatin1Char('.') + table.toUpper());
-        }
-    } else if (qstrcmp(PQresultErrorField(tables, PG_DIAG_SQLSTATE), "42P01") != 0) {
-        throw statementError(tables);
+    if (PQresultStatus(tables) != PGRES_TUPLES_OK) {
+        if (qstrcmp(PQresultErrorField(tables, PG_DIAG_SQLSTATE), "42P01") != 0)
+            throw statementError(tables);
+        return;
     }
-    if (!copies.empty())
-        run(copies);
+    if (PQresultStatus(found[3].get()) != PGRES_COMMAND_OK)
+        throw statementError(found[3].get());
+    for (int row = 0; row < PQntuples(tables); ++row) {
+        m_sessionTables.insert(QString::fromUtf8(PQgetvalue(tables, row, 0)).toUpper() + QLatin1Char('.') +
+                               QString::fromUtf8(PQgetvalue(tables, row, 1)).toUpper());
+    }
 }
 
 std::unique_ptr<DriverStatement> PostgresConnection::prepare(const QString& sql) {

@@ -50,10 +50,15 @@ QVector<bool> usedParameters(const QByteArray& text, int count) {
 
 PostgresStatement::PostgresStatement(PostgresConnection& connection,
                                      std::shared_ptr<const oracle::Translation> translation)
-    : m_connection(connection), m_translation(std::move(translation)), m_values(m_translation->parameters.size()) {}
+    : m_connection(connection), m_translation(std::move(translation)), m_values(m_translation->parameters.size()),
+      m_firstBatch(kFirstBatch) {}
 
 PostgresStatement::~PostgresStatement() {
     closeCursor();
+}
+
+void PostgresStatement::readsEveryRow() {
+    m_firstBatch = kBatch;
 }
 
 void PostgresStatement::bind(int position, const QVariant& value) {
@@ -145,11 +150,11 @@ void PostgresStatement::runQuery() {
         m_cursor = m_connection.newName("c").toUtf8();
     std::vector<Result> r =
         runWithParameters("DECLARE " + m_cursor + " NO SCROLL CURSOR FOR " + m_translation->steps.first(),
-                          {"FETCH " + QByteArray::number(kFirstBatch) + " FROM " + m_cursor});
+                          {"FETCH " + QByteArray::number(m_firstBatch) + " FROM " + m_cursor});
     m_cursorOpen = true;
     m_connection.cursorOpened();
     m_cursorTransaction = m_connection.transaction();
-    m_batchSize = kFirstBatch;
+    m_batchSize = m_firstBatch;
     takeBatch(std::move(r[1]));
     describeColumns();
 }

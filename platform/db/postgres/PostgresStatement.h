@@ -1,10 +1,10 @@
 #pragma once
 // A prepared statement of a PostgreSQL session. A query runs as a cursor of its own, so that
 // several queries stay open on one session, and its rows come in batches as the caller moves:
-// a grid's first screen fetches one small batch, a walk over a million rows holds one batch at a
-// time. A query's first batch comes in the round trip that opens its cursor. Statements go as the
-// server's unnamed statement: the layer prepares each one anew for every run, so a named one would
-// cost a round trip of its own and never be used again.
+// a grid's first screen fetches one small batch, a print reads large ones from the start, a walk
+// over a million rows holds one batch at a time. A query's first batch comes in the round trip
+// that opens its cursor. Statements go as the server's unnamed statement: the layer prepares each
+// one anew for every run, so a named one would cost a round trip of its own and never be used again.
 
 #include "db/Driver.h"
 #include "db/oracle/OracleTranslator.h"
@@ -29,6 +29,7 @@ public:
     bool next() override;
     QVariant value(int index) const override;
     qint64 rowsAffected() const override { return m_rowsAffected; }
+    void readsEveryRow() override;
 
 private:
     void runQuery();
@@ -49,6 +50,7 @@ private:
     bool m_cursorOpen = false;
     int m_cursorTransaction = 0;
     bool m_lastBatch = false;
+    int m_firstBatch;
     int m_batchSize = 0;
     Result m_batch;
     int m_row = -1;
