@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build pkg-config python3 dpkg-dev
+    build-essential cmake ninja-build pkg-config python3 dpkg-dev lld
     clang libclang-rt-14-dev
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libsqlite3-dev libssl-dev libxlsxwriter-dev

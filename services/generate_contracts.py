@@ -540,8 +540,10 @@ def gen_source(unit):
            '#include "services/UnitTables.h"', '#include "soap/SoapXmlWriter.h"', '',
            '#include <cstdint>', '#include <utility>', '']
     tables, _ = gen_tables(unit)
+    # The tables' names are the same in every unit, so each unit keeps them in its own namespace.
+    out += ['namespace %s {' % unit.name, '']
     out += tables
-    out += ['namespace %s {' % unit.name, '', 'void registerUnit() { ::services::tables::registerUnit(unitTable); }', '']
+    out += ['void registerUnit() { ::services::tables::registerUnit(unitTable); }', '']
     offset = 0
     for enum in unit.desc.get('enumerations', []):
         count = len(enum['members']) if listed(enum['members']) else 0

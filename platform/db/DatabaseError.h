@@ -29,4 +29,7 @@ private:
     int m_code;
 };
 
+// The contract's own failures, which carry no Oracle number.
+[[noreturn]] inline void fail(const QString& message) { throw DatabaseError(message); }
+
 } // namespace db

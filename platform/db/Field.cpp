@@ -14,7 +14,6 @@ namespace {
 using detail::StoredValue;
 using detail::ValueKind;
 
-[[noreturn]] void fail(const QString& message) { throw DatabaseError(message); }
 
 qint64 integerOf(const StoredValue& value) {
     switch (value.kind) {

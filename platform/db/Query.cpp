@@ -19,8 +19,6 @@ quint64 nextCursorSerial() {
     return ++serial;
 }
 
-[[noreturn]] void fail(const QString& message) { throw DatabaseError(message); }
-
 void refuseWhileOpen(bool active) {
     if (active)
         fail(QStringLiteral("Cannot perform this operation on an open dataset"));

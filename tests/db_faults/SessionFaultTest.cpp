@@ -26,12 +26,7 @@ using faults::FaultVfs;
 
 const QString alias = QStringLiteral("Data_Base");
 
-void execute(const QString& sql) {
-    db::Query query;
-    query.setDatabaseName(alias);
-    query.sql().setText(sql);
-    query.execSQL();
-}
+using faults::execute;
 
 QString firstValue(const QString& sql) {
     db::Query query;

@@ -20,12 +20,7 @@ using faults::Fault;
 using faults::FaultVfs;
 using faults::Lasting;
 
-void execute(const QString& sql) {
-    db::Query query;
-    query.setDatabaseName(QStringLiteral("Data_Base"));
-    query.sql().setText(sql);
-    query.execSQL();
-}
+using faults::execute;
 
 const QString restore = QStringLiteral("BEGIN"
                                        "  DELETE ORVEX.CLAUSULA_IN;"
@@ -36,7 +31,7 @@ const QString restore = QStringLiteral("BEGIN"
                                        "END;");
 
 // Writes both schema files: the commit goes through a super-journal.
-const QString block = QStringLiteral("BEGIN"
+const QString twoFileBlock = QStringLiteral("BEGIN"
                                      "  DELETE ORVEX.CLAUSULA_IN WHERE CHAVE = 1;"
                                      "  INSERT INTO ORVEX.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 10);"
                                      "  INSERT INTO ORVEX.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 20);"
@@ -116,7 +111,7 @@ protected:
 };
 
 TEST_F(WriteFaultTest, AnAtomicBlockOverTwoFilesIsAllOrNothingAtEveryWritePoint) {
-    const auto run = [] { execute(block); };
+    const auto run = [] { execute(twoFileBlock); };
     failEveryWritePoint(run, measure({run}));
 }
 

@@ -24,10 +24,11 @@ class Query;
 
 namespace lookuptest {
 
+inline const QString productsSql = QStringLiteral("SELECT CODIGO, DESCRICAO FROM DEMO.PRODUTOS");
+
 class LookupSample {
 public:
     static constexpr int ProductCount = 5;
-    static constexpr const char* ProductsSql = "SELECT CODIGO, DESCRICAO FROM DEMO.PRODUTOS";
 
     explicit LookupSample(int lineCount = 0);
     ~LookupSample();

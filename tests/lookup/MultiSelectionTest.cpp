@@ -25,12 +25,12 @@ using lookuptest::clickTitle;
 using lookuptest::press;
 using lookuptest::type;
 
-const QString products = QStringLiteral("SELECT CODIGO, DESCRICAO FROM DEMO.PRODUTOS");
+using lookuptest::productsSql;
 
 class MultiSelectionTest : public ::testing::Test {
 protected:
     std::optional<QStringList> open(const std::function<void()>& steps, pgStyleMultiplaSelecao style,
-                                    const QString& sql = products, const QString& order = QStringLiteral("CODIGO")) {
+                                    const QString& sql = productsSql, const QString& order = QStringLiteral("CODIGO")) {
         responder.onNextDialog([&](QDialog&) { steps(); });
         return dialog->Open(sql, 1, 2, 3, style, order);
     }

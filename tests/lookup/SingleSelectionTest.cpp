@@ -29,7 +29,7 @@ using lookuptest::doubleClickRow;
 using lookuptest::press;
 using lookuptest::type;
 
-const QString products = QStringLiteral("SELECT CODIGO, DESCRICAO FROM DEMO.PRODUTOS");
+using lookuptest::productsSql;
 
 QString focused() {
     return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
@@ -42,9 +42,9 @@ bool hasFilter(const db::Query& query) {
 
 class SingleSelectionTest : public ::testing::Test {
 protected:
-    QVariant open2(pgStyle style = pgWordSearch) { return global2.Open(products, 1, 2, 1, style); }
+    QVariant open2(pgStyle style = pgWordSearch) { return global2.Open(productsSql, 1, 2, 1, style); }
     QVariant open5(pgStyle style = pgWordSearch) {
-        return global5.Open(products, 1, 2, 3, style, QStringLiteral("CODIGO"));
+        return global5.Open(productsSql, 1, 2, 3, style, QStringLiteral("CODIGO"));
     }
 
     lookuptest::LookupSample sample;
@@ -195,9 +195,9 @@ TEST_F(SingleSelectionTest, ListsFollowEachOpenWhileTheSearchTextAndCaseButtonSt
             c.dialog->reject();
         });
         if (c.dialog == &global2)
-            global2.Open(products, 1, 2, c.defaultOperator, pgWordSearch);
+            global2.Open(productsSql, 1, 2, c.defaultOperator, pgWordSearch);
         else
-            global5.Open(products, 1, 2, c.defaultOperator, pgWordSearch, {});
+            global5.Open(productsSql, 1, 2, c.defaultOperator, pgWordSearch, {});
     }
 
     responder.onNextDialog([&](QDialog&) {
@@ -267,7 +267,7 @@ TEST_F(SingleSelectionTest, WithoutSearchPanelTheUserSortsPicksAndCancels) {
 
 TEST_F(SingleSelectionTest, OkOnAnEmptyResultReturnsNullAndABadStatementFailsBeforeShowing) {
     responder.onNextDialog([&](QDialog&) { press(global2.DBGrid1, Qt::Key_Return); });
-    EXPECT_EQ(global2.Open(products + QStringLiteral(" WHERE 1 = 0"), 1, 2, 1, pgWordSearch), QVariant());
+    EXPECT_EQ(global2.Open(productsSql + QStringLiteral(" WHERE 1 = 0"), 1, 2, 1, pgWordSearch), QVariant());
     EXPECT_THROW(global5.Open(QStringLiteral("SELECT NADA FROM DEMO.PRODUTOS"), 1, 1, 1, pgWordSearch, {}),
                  db::DatabaseError);
     EXPECT_EQ(responder.dialogs().size(), 1u);

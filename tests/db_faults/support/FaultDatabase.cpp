@@ -128,6 +128,13 @@ QStringList FaultDatabase::snapshot() const {
     return out;
 }
 
+void execute(const QString& sql, const QString& alias) {
+    db::Query query;
+    query.setDatabaseName(alias);
+    query.sql().setText(sql);
+    query.execSQL();
+}
+
 QString errorOf(const std::function<void()>& action) {
     try {
         action();

@@ -47,6 +47,9 @@ private:
     QString path_;
 };
 
+// Runs sql with ExecSQL on the session registered under alias.
+void execute(const QString& sql, const QString& alias = QStringLiteral("Data_Base"));
+
 // The text of the exception an action throws; empty when it throws none.
 QString errorOf(const std::function<void()>& action);
 
