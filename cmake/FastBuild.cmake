@@ -8,6 +8,11 @@
 if(NOT DEFINED CMAKE_UNITY_BUILD)
     set(CMAKE_UNITY_BUILD ON)
 endif()
+# GCC takes the files included into a unit for headers and warns that a test's fixture in an
+# anonymous namespace gives its tests a base of internal linkage, which is meant within a file.
+if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+endif()
 
 # lld links a test program in a fifth of the time GNU ld takes.
 include(CheckLinkerFlag)

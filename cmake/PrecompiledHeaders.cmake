@@ -6,8 +6,8 @@
 # without GoogleTest); a small object library per group compiles the group's headers once and every
 # target of the group reuses that file. GCC uses a precompiled header only when it was made with
 # the same options (position-independent code, sanitizers, macros its headers test), and silently
-# parses the headers instead when not; every target of a build has the same options, so one file
-# per group serves them all. QtTest stays out: its headers test QT_TESTCASE_BUILDDIR, which Qt
+# parses the headers instead when not; every target of a group has the same options (test code its
+# own optimisation level, TestCode.cmake), so one file per group serves them all. QtTest stays out: its headers test QT_TESTCASE_BUILDDIR, which Qt
 # defines differently for every test program.
 #
 # Clang refuses a precompiled header made with other macros (every shared library defines its own
@@ -33,40 +33,6 @@ set(R207_PCH_GTEST_HEADERS <gtest/gtest.h>)
 # Clang: fewer compiled sources than this and a target's own precompiled header costs more than it saves.
 set(R207_PCH_MIN_SOURCES 3)
 
-# Every target defined in DIR and its subfolders.
-function(_r207_targets_under dir out)
-    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-    foreach(subdir IN LISTS subdirs)
-        _r207_targets_under(${subdir} sub_targets)
-        list(APPEND targets ${sub_targets})
-    endforeach()
-    set(${out} ${targets} PARENT_SCOPE)
-endfunction()
-
-# The targets whose headers TARGET sees: what it links and, through their interfaces, what they
-# pass on. A static library's private dependencies ($<LINK_ONLY:...>) reach the link but not the
-# compile, so they are not followed.
-function(_r207_header_closure target out)
-    set(seen ${target})
-    set(queue ${target})
-    while(queue)
-        list(POP_FRONT queue current)
-        if(current STREQUAL target)
-            get_target_property(links ${current} LINK_LIBRARIES)
-        else()
-            get_target_property(links ${current} INTERFACE_LINK_LIBRARIES)
-        endif()
-        foreach(item IN LISTS links)
-            if(TARGET "${item}" AND NOT item IN_LIST seen)
-                list(APPEND seen ${item})
-                list(APPEND queue ${item})
-            endif()
-        endforeach()
-    endwhile()
-    set(${out} ${seen} PARENT_SCOPE)
-endfunction()
-
 # The group of TARGET ("core", "core_gtest", "widgets", "widgets_gtest"), or "" when it sees no Qt.
 function(_r207_pch_group target out)
     _r207_header_closure(${target} closure)
@@ -76,7 +42,8 @@ function(_r207_pch_group target out)
     elseif("Qt6::Core" IN_LIST closure)
         set(group core)
     endif()
-    if(group AND ("GTest::gtest" IN_LIST closure OR "GTest::gtest_main" IN_LIST closure))
+    _r207_is_test_code(${target} test_code)
+    if(group AND test_code)
         string(APPEND group _gtest)
     endif()
     set(${out} ${group} PARENT_SCOPE)
@@ -108,6 +75,7 @@ function(_r207_pch_host group out)
         endif()
         if(group MATCHES "_gtest$")
             target_link_libraries(${host} PRIVATE GTest::gtest)
+            target_compile_options(${host} PRIVATE ${R207_TEST_CODE_OPTIONS})
         endif()
         _r207_pch_headers(${group} headers)
         target_precompile_headers(${host} PRIVATE ${headers})

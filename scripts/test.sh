@@ -54,8 +54,11 @@ build_tree() {
 run_suite "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 # The sanitizer build at -O1, as AddressSanitizer recommends: unoptimised code runs its tests several
-# times slower for no check gained (frames stay whole with -fno-omit-frame-pointer).
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+# times slower for no check gained (frames stay whole with -fno-omit-frame-pointer). Freed blocks stay
+# poisoned until 64 MB more have been freed, not 256: every login derives its password key with a
+# few hundred thousand small blocks allocated and freed inside OpenSSL, and each block taken from
+# fresh memory rather than reused cost the suite a third of its time.
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:quarantine_size_mb=64 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp" \
     run_suite "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DR207_SANITIZE=ON -DR207_BENCH=OFF \
         -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"
