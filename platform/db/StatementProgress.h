@@ -4,7 +4,8 @@
 // handler is called from inside the driver's execute or fetch, never from another thread.
 //
 // A driver calls progressCheckpoint() often while the engine works (the embedded engine from its
-// progress callback, a server driver while it waits for the server's answer). The handler itself
+// progress callback, a server driver while it waits for the server's answer and with every row it
+// hands out of a batch already fetched). The handler itself
 // runs at most about every interval, so a checkpoint costs a clock read. When the handler answers
 // false, the driver stops the engine's work on the statement (the server stops too), leaves its
 // session usable and throws StatementCancelled.
@@ -30,7 +31,7 @@ using ProgressHandler = std::function<bool()>;
 ProgressHandler setProgressHandler(ProgressHandler handler);
 
 // The longest time a driver leaves between two calls of the handler while its engine works.
-constexpr std::chrono::milliseconds progressInterval{50};
+constexpr std::chrono::milliseconds progressInterval{25};
 
 // For drivers: runs the handler when one is installed and progressInterval has passed since the
 // last call. Returns false when the statement is to stop.

@@ -299,6 +299,35 @@ TEST_F(PostgresDriverTest, AStatementGivenUpStopsOnTheServerAndTheSessionGoesOnA
     EXPECT_EQ(single(*c, QStringLiteral("select count(*) from orvex.produto")).toLongLong(), 2);
 }
 
+// A print lays its pages out between rows already fetched: giving it up then ends the walk at the
+// next row, leaves no cursor behind and the session goes on.
+TEST_F(PostgresDriverTest, AWalkGivenUpBetweenRowsOfAFetchedBatchEndsThere) {
+    server->exec(QStringLiteral("CREATE TABLE orvex.serie AS SELECT g AS n FROM generate_series(1, 300) g"));
+    auto c = connect();
+    auto walk = c->prepare(QStringLiteral("select n from orvex.serie order by n"));
+    bool goOn = true;
+    const db::ScopedProgressHandler handler([&] { return goOn; });
+    walk->execute();
+    int rows = 0;
+    EXPECT_THROW(
+        {
+            while (walk->next()) {
+                if (++rows == 10) {
+                    goOn = false;
+                    std::this_thread::sleep_for(2 * db::progressInterval);
+                }
+            }
+        },
+        db::StatementCancelled);
+    EXPECT_EQ(rows, 10);
+    goOn = true;
+    // The pattern is put together on the server, so that this statement's own cursor does not match it.
+    EXPECT_EQ(single(*c, QStringLiteral("select count(*) from pg_cursors "
+                                        "where lower(statement) like '%' || 'orvex.' || 'serie order' || '%'"))
+                  .toLongLong(),
+              0);
+}
+
 // The report's statement, its tables made by the same Oracle definitions as on the embedded
 // server, gives the same rows; a staged product list is the session's own.
 TEST_F(PostgresDriverTest, TheBalanceQueryGivesTheEmbeddedServersRows) {

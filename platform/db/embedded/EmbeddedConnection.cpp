@@ -50,10 +50,10 @@ sqlite3* openFile(const QString& path, int flags) {
     return db;
 }
 
-// Virtual machine instructions between two calls of the progress callback: a few microseconds
-// of work, so a checkpoint (a clock read) costs well under one percent, and even the slowest
+// Virtual machine instructions between two calls of the progress callback: tens of microseconds
+// of work, so the callbacks and their clock reads cost nothing measurable, and even the slowest
 // instructions (our own functions, a sorter's merge step) come back to it within milliseconds.
-constexpr int progressSteps = 1000;
+constexpr int progressSteps = 10000;
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "db/postgres/PostgresStatement.h"
 
+#include "db/StatementProgress.h"
+
 #include <libpq-fe.h>
 
 #include <algorithm>
@@ -200,6 +202,14 @@ void PostgresStatement::describeColumns() {
 bool PostgresStatement::next() {
     if (!m_batch)
         return false;
+    // What the caller does with each row (a print lays its pages out) is long work too, and a
+    // batch's rows are at hand without waiting for the server: the progress handler gets its turn
+    // with every row, as it does while the server works.
+    if (!progressCheckpoint()) {
+        m_batch.reset();
+        closeCursor();
+        throw StatementCancelled();
+    }
     if (m_row + 1 < PQntuples(m_batch.get())) {
         ++m_row;
         return true;
