@@ -9,6 +9,7 @@
 #include "data/SessionSetup.h"
 #include "errors/U_Erro.h"
 #include "hostdb/HostDatabase.h"
+#include "hostdb/HostSession.h"
 #include "hostdb/postgres/ServerConnection.h"
 #include "hostdb/postgres/ServerHostDatabase.h"
 #include "reports/r207/BalanceQuery.h"
@@ -187,11 +188,13 @@ QString ServerSession::rolePassword;
 
 // A restart while the workstation sits idle costs nothing: the next unit runs on a new session with
 // the same user, the module's role, the national settings, the company made current last and its
-// own empty staging table.
+// own empty staging table. What the host and the module left in the session's own tables (the
+// host's session rows, a staged list) is no lost work.
 TEST_F(ServerSession, ARestartUnderAnIdleSessionGivesTheNextUnitASessionSetUpAsAtLogin) {
     QVariant before;
     {
         const db::WorkUnit unit;
+        hostdb::writeHostSessionParameters(QStringLiteral("Data_Base"), 1);
         before = value(QStringLiteral("select pg_backend_pid() from dual"));
         db::Query company;
         company.setDatabaseName(QStringLiteral("Data_Base"));

@@ -12,6 +12,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <poll.h>
 #include <vector>
@@ -224,12 +225,17 @@ void PostgresConnection::changesData(const oracle::Translation& statement) {
     m_changed = true;
     m_lastChange = &statement;
     m_unsavedBefore = m_unsavedWork;
-    // The module writes its staged lists into the session's own copies, which a new session
-    // starts empty: the unit of work that stages a list also reads it.
+    // The module writes its staged lists, and the host its session rows (a block of writes), into
+    // the session's own copies, which a new session starts empty: the unit of work that writes them
+    // also reads them.
     static const QRegularExpression ownCopy(QStringLiteral("^\\s*(INSERT\\s+INTO|DELETE\\s+FROM|UPDATE)\\s+pg_temp\\."),
                                             QRegularExpression::CaseInsensitiveOption);
-    if (statement.kind != oracle::Translation::Kind::Command ||
-        !ownCopy.match(QString::fromUtf8(statement.steps.value(0))).hasMatch())
+    using Kind = oracle::Translation::Kind;
+    const bool writesOwnCopies =
+        (statement.kind == Kind::Command || statement.kind == Kind::Block) && !statement.steps.isEmpty() &&
+        std::all_of(statement.steps.cbegin(), statement.steps.cend(),
+                    [](const QByteArray& step) { return ownCopy.match(QString::fromUtf8(step)).hasMatch(); });
+    if (!writesOwnCopies)
         m_unsavedWork = true;
 }
 
