@@ -6,12 +6,8 @@
 set(R207_TEST_CODE_OPTIONS -O0)
 
 function(r207_unoptimised_test_code)
-    _r207_targets_under(${CMAKE_SOURCE_DIR} targets)
+    _r207_compiled_targets(targets)
     foreach(target IN LISTS targets)
-        get_target_property(type ${target} TYPE)
-        if(NOT type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|STATIC_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
-            continue()
-        endif()
         _r207_is_test_code(${target} test_code)
         if(test_code)
             target_compile_options(${target} PRIVATE ${R207_TEST_CODE_OPTIONS})
