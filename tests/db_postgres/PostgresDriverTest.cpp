@@ -367,7 +367,18 @@ TEST_F(PostgresDriverTest, ChangesWaitForCommitAndAReadingSessionHoldsNoTransact
     const QVariant pid = single(*c, QStringLiteral("select pg_backend_pid() from dual"));
     const QString stateOfC = QStringLiteral("select state from pg_stat_activity where pid = :p");
     const QString count = QStringLiteral("select count(*) from orvex.produto");
-    EXPECT_EQ(single(*watcher, stateOfC, {pid}).toString(), QStringLiteral("idle"));
+    // A reading transaction's COMMIT goes without waiting for its answer, so the server may show it
+    // a moment later than the next statement of another session.
+    const auto settlesIdle = [&] {
+        QString state;
+        for (int tries = 0; tries < 100 && state != QLatin1String("idle"); ++tries) {
+            if (tries)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            state = single(*watcher, stateOfC, {pid}).toString();
+        }
+        return state;
+    };
+    EXPECT_EQ(settlesIdle(), QStringLiteral("idle"));
 
     run(*c, QStringLiteral("insert into orvex.produto values (7, 'Pe')"));
     EXPECT_EQ(single(*watcher, stateOfC, {pid}).toString(), QStringLiteral("idle in transaction"));
@@ -378,7 +389,7 @@ TEST_F(PostgresDriverTest, ChangesWaitForCommitAndAReadingSessionHoldsNoTransact
     run(*c, QStringLiteral("insert into orvex.produto values (7, 'Pe')"));
     run(*c, QStringLiteral("commit"));
     EXPECT_EQ(single(*watcher, count).toLongLong(), 3);
-    EXPECT_EQ(single(*watcher, stateOfC, {pid}).toString(), QStringLiteral("idle"));
+    EXPECT_EQ(settlesIdle(), QStringLiteral("idle"));
 }
 
 // The module's privileges come with its role, which needs its password; they outlive a rollback,

@@ -203,7 +203,8 @@ TEST_F(ServerRun, AWrongPasswordEndsWithTheLogonMessageAndNoFile) {
 }
 
 // The workstation's connection is ended by the server while the report waits for its rows: the
-// module's message on stderr, a non-zero exit, no file; the next report on a new connection works.
+// module's message on stderr (the lost connection's wording, which the error dialog reads from the
+// server found again), a non-zero exit, no file; the next report on a new connection works.
 TEST_F(ServerRun, AConnectionEndedMidReportLeavesNoFileAndTheNextReportWorks) {
     hostdb::server::ServerConnection admin(server, {database, {}, {}});
     // Activity is read outside the locking transaction, which would keep seeing its first snapshot.
@@ -228,8 +229,7 @@ TEST_F(ServerRun, AConnectionEndedMidReportLeavesNoFileAndTheNextReportWorks) {
     admin.execute(QStringLiteral("ROLLBACK"));
     const HostRun cut = finish(*host);
     EXPECT_NE(cut.exitCode, 0);
-    EXPECT_TRUE(cut.errors.contains(QLatin1String("ORA-03113")) || cut.errors.contains(QLatin1String("ORA-03114")))
-        << cut.errors.toStdString();
+    EXPECT_TRUE(cut.errors.contains(QStringLiteral("Conexão com o banco de dados perdida."))) << cut.errors.toStdString();
     EXPECT_FALSE(QFile::exists(target));
 
     const HostRun next = runHost(workstationName(), {QStringLiteral("--pdf"), target});
