@@ -7,8 +7,8 @@
 # target of the group reuses that file. GCC uses a precompiled header only when it was made with
 # the same options (position-independent code, sanitizers, macros its headers test), and silently
 # parses the headers instead when not; every target of a group has the same options (test code its
-# own optimisation level, TestCode.cmake), so one file per group serves them all. QtTest stays out: its headers test QT_TESTCASE_BUILDDIR, which Qt
-# defines differently for every test program.
+# own optimisation level, TestCode.cmake), so one file per group serves them all. QtTest stays out:
+# its headers test QT_TESTCASE_BUILDDIR, which Qt defines differently for every test program.
 #
 # Clang refuses a precompiled header made with other macros (every shared library defines its own
 # <target>_EXPORTS), so with Clang each target with enough sources to pay for it gets its own.

@@ -14,7 +14,6 @@ namespace {
 using detail::StoredValue;
 using detail::ValueKind;
 
-
 qint64 integerOf(const StoredValue& value) {
     switch (value.kind) {
     case ValueKind::Null:

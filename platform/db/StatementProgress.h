@@ -5,10 +5,9 @@
 //
 // A driver calls progressCheckpoint() often while the engine works (the embedded engine from its
 // progress callback, a server driver while it waits for the server's answer and with every row it
-// hands out of a batch already fetched). The handler itself
-// runs at most about every interval, so a checkpoint costs a clock read. When the handler answers
-// false, the driver stops the engine's work on the statement (the server stops too), leaves its
-// session usable and throws StatementCancelled.
+// hands out of a batch already fetched). The handler itself runs at most about every interval, so a
+// checkpoint costs a clock read. When the handler answers false, the driver stops the engine's work
+// on the statement (the server stops too), leaves its session usable and throws StatementCancelled.
 
 #include <chrono>
 #include <exception>

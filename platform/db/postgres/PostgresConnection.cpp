@@ -52,8 +52,7 @@ const char* const kColumns =
 
 const char* const kSessionTables = "SELECT schema_name, table_name FROM orvex_meta.session_tables";
 // Each session table's private copy, named as the dialect names it (sessionTableName): schema$table
-// in lower case.
-// The copy belongs to the login user, but the module writes it after SET ROLE to a role the user
+// in lower case. The copy belongs to the login user, but the module writes it after SET ROLE to a role the user
 // does not inherit from; no other session can reach a session's temporary table anyway.
 const char* const kCopySessionTables =
     "DO $copies$ DECLARE t record; copy text; BEGIN"
