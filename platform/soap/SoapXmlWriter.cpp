@@ -18,6 +18,19 @@ bool carriedByXml(QChar c) {
     return code != 0xFFFE && code != 0xFFFF;
 }
 
+// Qt's writer puts a namespace name out as it stands, without references: one holding a character
+// that an attribute value must escape would make the message unreadable or change its namespace.
+QString unwritableNamespace(const QXmlStreamReader& reader) {
+    for (const auto& declaration : reader.namespaceDeclarations()) {
+        const QStringView uri = declaration.namespaceUri();
+        for (const QChar c : uri) {
+            if (c == u'&' || c == u'<' || c == u'"' || c == u'\t' || c == u'\n' || c == u'\r')
+                return uri.toString();
+        }
+    }
+    return QString();
+}
+
 // Restores the writer's namespace when a nested instance or an item list has been written.
 class NamespaceScope {
 public:
@@ -185,6 +198,14 @@ void SoapXmlWriter::writeXmlDocument(const QString& name, const QString& xml, bo
             break;
         if (reader.isStartDocument() || reader.isEndDocument() || reader.isDTD())
             continue;
+        if (reader.isStartElement()) {
+            const QString uri = unwritableNamespace(reader);
+            if (!uri.isNull())
+                throw std::invalid_argument(QStringLiteral("O conteúdo XML de '%1' declara o namespace '%2', "
+                                                           "que não pode ser escrito numa mensagem.")
+                                                .arg(name, uri)
+                                                .toStdString());
+        }
         xml_.writeCurrentToken(reader);
     }
     if (reader.hasError())

@@ -211,9 +211,14 @@ TEST(Serialization, OtherMemberKinds) {
         carrier.write = c.write;
         EXPECT_EQ(children(soap::toXml(carrier, "Carrier")), c.expected);
     }
-    EnumerationCarrier broken;
-    broken.write = [](auto& w) { w.writeXmlDocument("schema", "<a><b></a>", false); };
-    EXPECT_THROW(soap::toXml(broken, "Carrier"), std::invalid_argument);
+    // Refused: a broken document, and namespace names the message could not carry as they are.
+    for (const char* document : {"<a><b></a>", "<a xmlns:n=\"urn:x&amp;y\"><n:b/></a>", "<a xmlns=\"urn:&lt;x\"/>",
+                                 "<a xmlns:n=\"urn:&quot;x\"/>", "<a><b xmlns=\"urn:x&#10;y\"/></a>"}) {
+        SCOPED_TRACE(document);
+        EnumerationCarrier broken;
+        broken.write = [document](auto& w) { w.writeXmlDocument("schema", document, false); };
+        EXPECT_THROW(soap::toXml(broken, "Carrier"), std::invalid_argument);
+    }
 }
 
 TEST(Serialization, EnvelopeCarriesItsPage) {
