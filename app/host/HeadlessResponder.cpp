@@ -39,6 +39,10 @@ ui::ModalResult HeadlessResponder::answer(const ui::Message& message) {
     return ui::ModalResult::Cancel;
 }
 
+void HeadlessResponder::busyProgress(const QString& what, qint64 done, qint64 total) {
+    progress_.show(total > 0 ? QStringLiteral("%1 (%2%)").arg(what).arg(done * 100 / total) : what);
+}
+
 int HeadlessResponder::runModal(QDialog& dialog) {
     if (auto* print = qobject_cast<QPrintDialog*>(&dialog);
         print && print->testOption(QAbstractPrintDialog::PrintToFile)) {

@@ -27,6 +27,8 @@ public:
     void beep() override {}
     // Nobody sees it; a terminal has the progress line.
     void busyShown(QDialog&) override {}
+    // The stage the box would show, on the progress line.
+    void busyProgress(const QString& what, qint64 done, qint64 total) override;
 
 private:
     void write(const QString& text);

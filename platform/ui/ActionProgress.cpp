@@ -2,12 +2,15 @@
 
 #include "ui/MessageHub.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -50,12 +53,18 @@ bool isUserInput(QEvent::Type type) {
     }
 }
 
+// The innermost action running now; actions nest when a modal window of one starts another.
+ActionProgress* running = nullptr;
+
 } // namespace
 
 ActionProgress::ActionProgress(QWidget* window, BusyTexts texts)
-    : window_(window), texts_(std::move(texts)), watching_([this] { return checkpoint(); }) {}
+    : window_(window), texts_(std::move(texts)), outer_(running), watching_([this] { return checkpoint(); }) {
+    running = this;
+}
 
 ActionProgress::~ActionProgress() {
+    running = outer_;
     if (box_) {
         box_->hide();
         box_->deleteLater();
@@ -64,6 +73,33 @@ ActionProgress::~ActionProgress() {
 
 void ActionProgress::cancel() {
     cancelled_ = true;
+}
+
+void ActionProgress::step(const QString& what, qint64 done, qint64 total) {
+    ActionProgress* action = running;
+    if (!action)
+        return;
+    action->stepText_ = what;
+    action->stepDone_ = done;
+    action->stepTotal_ = total;
+    if (action->box_)
+        action->showStep();
+    if (ModalResponder* responder = modalResponder())
+        responder->busyProgress(what, done, total);
+}
+
+void ActionProgress::showStep() {
+    auto* bar = box_->findChild<QProgressBar*>(QStringLiteral("ProgressBar"));
+    auto* stage = box_->findChild<QLabel*>(QStringLiteral("StepText"));
+    if (!bar || !stage || stepText_.isEmpty())
+        return;
+    const bool known = stepTotal_ > 0;
+    // QProgressBar counts in int; a large whole is shown in thousandths, which the bar cannot tell apart.
+    bar->setRange(0, known ? 1000 : 0);
+    bar->setValue(known ? int(std::clamp<qint64>(stepDone_ * 1000 / stepTotal_, 0, 1000)) : 0);
+    stage->setText(stepText_);
+    bar->show();
+    stage->show();
 }
 
 bool ActionProgress::checkpoint() {
@@ -93,6 +129,14 @@ void ActionProgress::showBox() {
         box_->setWindowTitle(texts_.caption);
         box_->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         auto* text = new QLabel(texts_.text, box_);
+        auto* stage = new QLabel(box_);
+        stage->setObjectName(QStringLiteral("StepText"));
+        stage->hide();
+        auto* bar = new QProgressBar(box_);
+        bar->setObjectName(QStringLiteral("ProgressBar"));
+        bar->setTextVisible(false);
+        bar->setMinimumWidth(240);
+        bar->hide();
         auto* cancel = new QPushButton(texts_.cancel, box_);
         cancel->setObjectName(QStringLiteral("B_Cancelar"));
         auto* buttons = new QHBoxLayout;
@@ -101,11 +145,14 @@ void ActionProgress::showBox() {
         buttons->addStretch();
         auto* layout = new QVBoxLayout(box_);
         layout->addWidget(text);
+        layout->addWidget(stage);
+        layout->addWidget(bar);
         layout->addLayout(buttons);
         // Esc in the box rejects it, as a click on its button does.
         connect(box_, &QDialog::rejected, this, &ActionProgress::cancel);
         connect(cancel, &QPushButton::clicked, this, &ActionProgress::cancel);
     }
+    showStep();
     showBusy(*box_);
 }
 

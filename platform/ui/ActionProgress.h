@@ -11,6 +11,10 @@
 // what runs and offers a button that gives it up (shown through the message hub). A modal showing
 // of the action (a message, the print dialog, the preview) hides the box, and no handler runs while
 // it waits for the person.
+//
+// Work that knows its whole (products read, pages made, pages handed to the spooler) says how far it
+// is with ActionProgress::step(); the innermost running action's box then shows a bar and that text,
+// and the message hub's responder hears it too (a terminal's progress line).
 
 #include "db/StatementProgress.h"
 
@@ -46,6 +50,11 @@ public:
     // The window was closed while the action ran: its owner closes it once the action is over.
     bool closeRequested() const { return closeRequested_; }
 
+    // How far the running action's current stage is: done of total, what tells what is counted
+    // ("Produtos lidos: 3 de 300"). A total of 0 shows a busy bar with the text. Does nothing when no
+    // action runs, so code shared with paths outside an action may call it freely.
+    static void step(const QString& what, qint64 done, qint64 total);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -53,6 +62,8 @@ private:
     bool checkpoint();
     void showBox();
     bool inBox(const QWidget* widget) const;
+
+    void showStep();
 
     QPointer<QWidget> window_;
     BusyTexts texts_;
@@ -63,6 +74,10 @@ private:
     bool cancelled_ = false;
     bool closeRequested_ = false;
     bool handlingEvents_ = false;
+    QString stepText_; // empty: no stage reported yet
+    qint64 stepDone_ = 0;
+    qint64 stepTotal_ = 0;
+    ActionProgress* outer_ = nullptr; // the action this one runs inside, if any
     // Last: installed once the rest is ready, put back first.
     db::ScopedProgressHandler watching_;
 };

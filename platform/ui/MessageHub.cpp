@@ -141,6 +141,8 @@ void ModalResponder::busyShown(QDialog& box) {
     box.show();
 }
 
+void ModalResponder::busyProgress(const QString&, qint64, qint64) {}
+
 void showBusy(QDialog& box) {
     busyBox = &box;
     if (currentResponder)

@@ -8,6 +8,7 @@
 // the windows answering, and a window such as the preview reads its rows between its own events).
 
 #include <QString>
+#include <QtGlobal>
 
 class QDialog;
 
@@ -38,6 +39,9 @@ public:
     // The box of a long running step (ui/ActionProgress.h), not modal: the running step drives it.
     // By default it is shown as it is; a responder without a screen may leave it hidden.
     virtual void busyShown(QDialog& box);
+    // How far the running step is (ui::ActionProgress::step); shown in its box whether or not the
+    // box is up. By default nothing more.
+    virtual void busyProgress(const QString& what, qint64 done, qint64 total);
 };
 
 // Not owned. nullptr gives the person back the screen.

@@ -9,6 +9,7 @@
 #include "db/Query.h"
 #include "support/SampleDatabase.h"
 #include "support/ScriptedResponder.h"
+#include "ui/ActionProgress.h"
 #include "ui/FlatButton.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -193,3 +195,48 @@ TEST(ActionProgressBox, SaysWhatRunsInTheFormsLanguageAndItsButtonGivesItUp) {
 }
 
 } // namespace
+
+// A stage that knows its whole shows a bar and its text in the box of the innermost running action,
+// and reaches the responder (a terminal's progress line); outside an action nothing happens.
+TEST(ActionProgressStep, ShowsHowFarTheInnermostActionIsAndIsQuietOutsideOne) {
+    struct Recorder : support::ScriptedResponder {
+        void busyProgress(const QString& what, qint64 done, qint64 total) override {
+            heard.push_back({what, done, total});
+        }
+        struct Heard {
+            QString what;
+            qint64 done, total;
+        };
+        std::vector<Heard> heard;
+    } responder;
+    ui::ActionProgress::step(QStringLiteral("ninguém ouve"), 1, 2);
+    EXPECT_TRUE(responder.heard.empty());
+
+    QWidget window;
+    window.show();
+    ui::ActionProgress outer(&window, {QStringLiteral("R207"), QStringLiteral("Aguarde."), QStringLiteral("Cancelar")});
+    {
+        ui::ActionProgress inner(&window, {QStringLiteral("R207"), QStringLiteral("Aguarde."), QStringLiteral("Cancelar")});
+        QElapsedTimer waited;
+        waited.start();
+        while (!shownBox() && waited.elapsed() < 5000) {
+            db::progressCheckpoint();
+            QTest::qWait(5);
+        }
+        QDialog* box = shownBox();
+        ASSERT_NE(box, nullptr);
+        ui::ActionProgress::step(QStringLiteral("Produtos lidos: 3 de 12"), 3, 12);
+        auto* bar = box->findChild<QProgressBar*>(QStringLiteral("ProgressBar"));
+        auto* stage = box->findChild<QLabel*>(QStringLiteral("StepText"));
+        ASSERT_TRUE(bar && stage);
+        EXPECT_TRUE(bar->isVisible());
+        EXPECT_EQ(bar->value() * 4, bar->maximum()); // a quarter
+        EXPECT_EQ(stage->text(), QStringLiteral("Produtos lidos: 3 de 12"));
+        // A whole too large for the bar's int still shows in proportion.
+        ui::ActionProgress::step(QStringLiteral("Páginas"), 3'000'000'000LL, 6'000'000'000LL);
+        EXPECT_EQ(bar->value() * 2, bar->maximum());
+    }
+    ASSERT_EQ(responder.heard.size(), 2U);
+    EXPECT_EQ(responder.heard[0].done, 3);
+    EXPECT_EQ(responder.heard[0].total, 12);
+}
