@@ -199,6 +199,9 @@ void TF_Erro::MostraFalha(const QString& mensagem, const QString& falha) {
 
 void TF_Erro::Mostra() {
     setProperty("headlessText", Memo1->toPlainText());
+    // The server's wording may hide what failed (a lost connection reads as a sentence); whoever
+    // answers without a person tells a passing outage from the report's own error by the raw text.
+    setProperty("technicalText", sMensagemTecnica);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     Memo1->setFocus();

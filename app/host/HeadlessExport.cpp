@@ -1,5 +1,6 @@
 #include "app/host/HeadlessExport.h"
 
+#include "app/host/ExitStatus.h"
 #include "app/host/HeadlessResponder.h"
 #include "app/host/ProgressLine.h"
 #include "app/host/StopSignals.h"
@@ -53,9 +54,8 @@ private:
 
 } // namespace
 
-int runHeadlessExport(LoadedModule& module, const HeadlessReportRun& run, const QString& xlsxFile) {
+int runHeadlessExport(LoadedModule& module, const HeadlessReportRun& run, const QString& xlsxFile, StopSignals& stops) {
     const QString xlsxPath = QFileInfo(xlsxFile).absoluteFilePath();
-    StopSignals stops;
     ProgressLine progress(stderr);
     ExportingResponder responder(xlsxPath, progress);
     QWidget& form = openReportForm(module, run);
@@ -69,8 +69,8 @@ int runHeadlessExport(LoadedModule& module, const HeadlessReportRun& run, const 
         return stoppedBy(StopSignals::received(), "no workbook written to", xlsxPath);
     if (!rows) {
         std::fprintf(stderr, "r207host: no workbook written to %s\n", xlsxPath.toLocal8Bit().constData());
-        return 1;
+        return notWritten(responder.serverLost(), false);
     }
     std::printf("Wrote the R207 rows to %s: %d rows\n", xlsxPath.toLocal8Bit().constData(), *rows);
-    return 0;
+    return exit_status::written;
 }

@@ -8,5 +8,6 @@
 
 // The run's form input, its rows to the workbook at xlsxPath (its pdfPath is not used). The exit
 // status: 0 when the workbook was written, 1 when a message, an empty result or an error stopped it
-// (no file is then left at the path; an earlier one stays). Errors of the entry point itself are thrown.
-int runHeadlessExport(LoadedModule& module, const HeadlessReportRun& run, const QString& xlsxPath);
+// (no file is then left at the path; an earlier one stays), 75 when the server was lost before it,
+// a signal's status as in runHeadlessReport. Errors of the entry point itself are thrown.
+int runHeadlessExport(LoadedModule& module, const HeadlessReportRun& run, const QString& xlsxPath, StopSignals& stops);

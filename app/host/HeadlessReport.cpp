@@ -1,5 +1,6 @@
 #include "app/host/HeadlessReport.h"
 
+#include "app/host/ExitStatus.h"
 #include "app/host/HeadlessResponder.h"
 #include "app/host/LoadedModule.h"
 #include "app/host/ProgressLine.h"
@@ -120,9 +121,12 @@ int stoppedBy(int signal, const char* nothingWritten, const QString& path) {
     return exitStatusForSignal(signal);
 }
 
-int runHeadlessReport(LoadedModule& module, const HeadlessReportRun& run) {
+int notWritten(bool serverLost, bool outputComplete) {
+    return serverLost && !outputComplete ? exit_status::tryLater : exit_status::reportMessage;
+}
+
+int runHeadlessReport(LoadedModule& module, const HeadlessReportRun& run, StopSignals& stops) {
     const QString pdfPath = QFileInfo(run.pdfPath).absoluteFilePath();
-    StopSignals stops;
     ProgressLine progress(stderr);
     HeadlessResponder responder(pdfPath, stderr, progress);
 
@@ -155,8 +159,9 @@ int runHeadlessReport(LoadedModule& module, const HeadlessReportRun& run) {
 
     if (!responder.printedToFile() || !QFileInfo::exists(pdfPath)) {
         std::fprintf(stderr, "r207host: no report written to %s\n", pdfPath.toLocal8Bit().constData());
-        return 1;
+        // Once the last page was made the file may be written: no later try may write it again.
+        return notWritten(responder.serverLost(), generated);
     }
     std::printf("Wrote the R207 report to %s: %d rows, %d pages\n", pdfPath.toLocal8Bit().constData(), lines, pages);
-    return 0;
+    return exit_status::written;
 }

@@ -21,10 +21,11 @@ struct HeadlessReportRun {
 // into its controls. Throws when the form or one of its controls is missing.
 QWidget& openReportForm(LoadedModule& module, const HeadlessReportRun& run);
 
-// The whole run: the form, "&Imprime", the PDF file. The exit status: 0 when the file was written,
-// 1 when a message, an empty result or an error stopped the report, exitStatusForSignal() when
-// SIGINT or SIGTERM did (app/host/StopSignals.h). Errors of the entry point itself are thrown.
-int runHeadlessReport(LoadedModule& module, const HeadlessReportRun& run);
+// The whole run: the form, "&Imprime", the PDF file. The exit status (app/host/ExitStatus.h): 0 when
+// the file was written, 1 when a message, an empty result or an error stopped the report, 75 when
+// the server was lost before the last page, exitStatusForSignal() when a stop signal came first
+// (app/host/StopSignals.h). Errors of the entry point itself are thrown.
+int runHeadlessReport(LoadedModule& module, const HeadlessReportRun& run, StopSignals& stops);
 
 // Clicks the open form's "&Imprime" unless a stop signal came first; one that comes while the
 // action runs closes the form, which gives the action up.
@@ -33,3 +34,7 @@ void clickUnlessStopped(QWidget& form, StopSignals& stops);
 // Says on standard error that the signal stopped the run and nothing was written to path; returns
 // the exit status for it.
 int stoppedBy(int signal, const char* nothingWritten, const QString& path);
+
+// The status of a run that wrote nothing: 75 when the server was lost before the output was
+// complete (a later try may write it), 1 otherwise.
+int notWritten(bool serverLost, bool outputComplete);

@@ -1,5 +1,6 @@
 #include "app/host/HeadlessResponder.h"
 
+#include "app/host/ExitStatus.h"
 #include "app/host/ProgressLine.h"
 
 #include <QPrintDialog>
@@ -12,6 +13,9 @@ HeadlessResponder::HeadlessResponder(QString pdfPath, std::FILE* errors, Progres
 }
 
 HeadlessResponder::~HeadlessResponder() {
+    // A run that ends in an exception still tells the answerer it nested in that the server was lost.
+    if (auto* outer = dynamic_cast<HeadlessResponder*>(previous_))
+        outer->serverLost_ = outer->serverLost_ || serverLost_;
     ui::setModalResponder(previous_);
 }
 
@@ -22,10 +26,16 @@ void HeadlessResponder::write(const QString& text) {
     std::fflush(errors_);
 }
 
+void HeadlessResponder::noteServer(const QString& technicalText) {
+    serverLost_ = serverLost_ || serverUnavailable(technicalText);
+}
+
 ui::ModalResult HeadlessResponder::answer(const ui::Message& message) {
     write(message.text);
-    if (message.kind == ui::MessageKind::Error)
+    if (message.kind == ui::MessageKind::Error) {
         ++failures_;
+        noteServer(message.text);
+    }
     // Nobody can choose: a question gets the answer that goes no further.
     switch (message.buttons) {
     case ui::MessageButtons::Ok:
@@ -55,8 +65,11 @@ int HeadlessResponder::runModal(QDialog& dialog) {
         failures_ = 0;
         return QDialog::Accepted;
     }
-    // The error dialog and the inconsistency listing carry their message for this case.
+    // The error dialog and the inconsistency listing carry their message for this case; the error
+    // dialog also the failure's own text, which its wording for the person may no longer show.
     const QString text = dialog.property("headlessText").toString();
+    const QVariant technical = dialog.property("technicalText");
+    noteServer(technical.isValid() ? technical.toString() : text);
     write(text.isEmpty()
               ? QStringLiteral("r207host: nobody can answer the window \"%1\"; cancelled.").arg(dialog.windowTitle())
               : text);

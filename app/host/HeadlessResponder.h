@@ -13,7 +13,8 @@ class ProgressLine;
 
 class HeadlessResponder : public ui::ModalResponder {
 public:
-    // Installed for its lifetime. Messages go to errors, below the progress line.
+    // Installed for its lifetime; one installed inside another's lifetime hands it what it learned
+    // of the server when it goes. Messages go to errors, below the progress line.
     HeadlessResponder(QString pdfPath, std::FILE* errors, ProgressLine& progress);
     ~HeadlessResponder() override;
     HeadlessResponder(const HeadlessResponder&) = delete;
@@ -21,6 +22,10 @@ public:
 
     // The print dialog was answered with the file, and no error box or window came after it.
     bool printedToFile() const { return printDialogs_ > 0 && failures_ == 0; }
+    // An error box or a window nobody could answer came since the last print dialog.
+    bool failed() const { return failures_ > 0; }
+    // A message said the server could not be reached or was lost (app/host/ExitStatus.h).
+    bool serverLost() const { return serverLost_; }
 
     ui::ModalResult answer(const ui::Message& message) override;
     int runModal(QDialog& dialog) override;
@@ -32,6 +37,7 @@ public:
 
 private:
     void write(const QString& text);
+    void noteServer(const QString& technicalText);
 
     ui::ModalResponder* previous_;
     QString pdfPath_;
@@ -39,4 +45,5 @@ private:
     ProgressLine& progress_;
     int printDialogs_ = 0;
     int failures_ = 0; // error boxes and unanswerable windows since the last print dialog
+    bool serverLost_ = false;
 };

@@ -1,5 +1,7 @@
 #include "app/host/HostLogin.h"
 
+#include "app/host/HostOptions.h"
+
 #include "data/SessionSetup.h"
 
 #include "hostdb/HostRoutines.h"
@@ -13,6 +15,23 @@
 #include <QFileInfo>
 
 const QString HostLogin::alias = QStringLiteral("ORVEX_HOST");
+
+HostLoginSettings hostLoginSettings(const HostOptions& options, const ModuleConfig& config) {
+    HostLoginSettings settings;
+    settings.databasePath = options.databasePath.isEmpty() ? config.serviceName : options.databasePath;
+    settings.userName = options.userName.isEmpty() ? config.userName : options.userName;
+    settings.company = options.company;
+    settings.language = options.language;
+    if (settings.databasePath.isEmpty() || settings.userName.isEmpty())
+        throw HostOptionsError("choose the database and the user with --db and --user or in the module configuration");
+    return settings;
+}
+
+QString loginSummary(const HostLoginSettings& settings) {
+    return QStringLiteral("Logged in to %1 as %2, company %3")
+        .arg(settings.databasePath, settings.userName.toUpper())
+        .arg(settings.company);
+}
 
 HostLogin::HostLogin(const HostLoginSettings& settings, const ModuleConfig& config)
     : alias_(settings.alias.isEmpty() ? alias : settings.alias), database_(std::make_unique<db::Database>()),

@@ -22,6 +22,15 @@ struct HostLoginSettings {
     QString alias;
 };
 
+struct HostOptions;
+
+// The login the command line and the module configuration ask for; throws HostOptionsError when
+// neither names the database or the user.
+HostLoginSettings hostLoginSettings(const HostOptions& options, const ModuleConfig& config);
+
+// "Logged in to DB as USER, company N", as the host says it once the login succeeded.
+QString loginSummary(const HostLoginSettings& settings);
+
 class HostLogin {
 public:
     // The alias of the host's own database; the module's is "Data_Base".

@@ -64,8 +64,10 @@ HostOptions parseHostOptions(const QStringList& arguments) {
          valued(QStringLiteral("company"), QStringLiteral("N")),
          valued(QStringLiteral("language"), QStringLiteral("N")),
          valued(QStringLiteral("module"), QStringLiteral("LIB")), valued(QStringLiteral("pdf"), QStringLiteral("FILE")),
-         valued(QStringLiteral("xlsx"), QStringLiteral("FILE")), valued(QStringLiteral("from"), QStringLiteral("DATE")),
-         valued(QStringLiteral("to"), QStringLiteral("DATE")), valued(QStringLiteral("base"), QStringLiteral("DATE")),
+         valued(QStringLiteral("xlsx"), QStringLiteral("FILE")),
+         valued(QStringLiteral("retry-for"), QStringLiteral("SECONDS")),
+         valued(QStringLiteral("from"), QStringLiteral("DATE")), valued(QStringLiteral("to"), QStringLiteral("DATE")),
+         valued(QStringLiteral("base"), QStringLiteral("DATE")),
          valued(QStringLiteral("product"), QStringLiteral("TEXT")),
          valued(QStringLiteral("sif"), QStringLiteral("TEXT")),
          valued(QStringLiteral("doc-type"), QStringLiteral("TYPE")),
@@ -77,8 +79,9 @@ HostOptions parseHostOptions(const QStringList& arguments) {
         refuse(QStringLiteral("unexpected argument: ") + parser.positionalArguments().constFirst());
     for (const QString& single :
          {QStringLiteral("db"), QStringLiteral("user"), QStringLiteral("company"), QStringLiteral("language"),
-          QStringLiteral("module"), QStringLiteral("pdf"), QStringLiteral("xlsx"), QStringLiteral("from"),
-          QStringLiteral("to"), QStringLiteral("base"), QStringLiteral("doc-type"), QStringLiteral("doc-number")})
+          QStringLiteral("module"), QStringLiteral("pdf"), QStringLiteral("xlsx"), QStringLiteral("retry-for"),
+          QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("base"), QStringLiteral("doc-type"),
+          QStringLiteral("doc-number")})
         if (parser.values(single).size() > 1)
             refuse(QStringLiteral("--%1 may be given only once").arg(single));
 
@@ -103,6 +106,10 @@ HostOptions parseHostOptions(const QStringList& arguments) {
         refuse(QStringLiteral("--xlsx needs a file name"));
     if (!options.pdfPath.isEmpty() && !options.xlsxPath.isEmpty())
         refuse(QStringLiteral("--pdf and --xlsx are two runs; choose one"));
+    // A day at most: a scheduler's next start is the better retry after that.
+    if (parser.isSet(QStringLiteral("retry-for")))
+        options.retryFor =
+            wholeNumber(QStringLiteral("retry-for"), parser.value(QStringLiteral("retry-for")), 0, 86400);
 
     ReportInput& report = options.report;
     report.dataInicial = date(parser, QStringLiteral("from"));
@@ -145,7 +152,11 @@ QString hostUsage() {
         "  --sif         a line of the SIF box (repeat for more lines)\n"
         "  --doc-type    certificate type; --doc-number its number\n"
         "  --subtotals   subtotals per product\n"
-        "Every message the report shows goes to standard error. Exit status 0: the file was written.\n"
+        "  --retry-for   seconds in which the run tries again, pausing longer each time, while the server\n"
+        "                cannot be reached or is lost before the file is written (default 0: no retry)\n"
+        "Every message the report shows goes to standard error. Exit status 0: the file was written; 1: the\n"
+        "report's own message or an error; 2: bad options or an output file that cannot be written; 75: the\n"
+        "server could not be reached or was lost (try again later); 128 + N: stopped by signal N.\n"
         "The passwords come from the module configuration (R207_MODULE_CONFIG or ~/.config/r207/module.conf,\n"
         "readable only by its owner) or from R207_PASSWORD and R207_ROLE_PASSWORD.\n");
 }

@@ -34,8 +34,9 @@ struct HostOptions {
     bool help = false;
     bool version = false;
     bool createDemo = false; // make the personal demo set-up without a window and end
-    QString pdfPath;  // the headless run's file; empty: r207.pdf when there is no display
-    QString xlsxPath; // set: the headless run writes the report's rows to this workbook instead
+    QString pdfPath;         // the headless run's file; empty: r207.pdf when there is no display
+    QString xlsxPath;        // set: the headless run writes the report's rows to this workbook instead
+    int retryFor = 0;        // seconds in which the headless run tries again while the server is away
     ReportInput report;
 };
 

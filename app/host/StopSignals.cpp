@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int caught[] = {SIGINT, SIGTERM};
+constexpr int caught[] = {SIGINT, SIGTERM, SIGHUP};
 
 int wakePipe[2] = {-1, -1};
 volatile std::sig_atomic_t receivedSignal = 0;
@@ -30,7 +30,20 @@ void noteSignal(int signal) {
     errno = savedErrno;
 }
 
+sigset_t caughtSet() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal : caught)
+        sigaddset(&set, signal);
+    return set;
+}
+
 } // namespace
+
+void StopSignals::holdUntilCaught() {
+    const sigset_t held = caughtSet();
+    sigprocmask(SIG_BLOCK, &held, nullptr);
+}
 
 StopSignals::StopSignals() {
     if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0)
@@ -56,6 +69,8 @@ StopSignals::StopSignals() {
         if (installed[i])
             sigaction(caught[i], &action, nullptr);
     }
+    const sigset_t held = caughtSet();
+    sigprocmask(SIG_UNBLOCK, &held, nullptr);
 }
 
 StopSignals::~StopSignals() {
@@ -79,6 +94,8 @@ const char* signalName(int signal) {
         return "SIGINT";
     case SIGTERM:
         return "SIGTERM";
+    case SIGHUP:
+        return "SIGHUP";
     default:
         return "a signal";
     }

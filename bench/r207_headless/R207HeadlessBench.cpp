@@ -20,6 +20,7 @@
 #include "app/host/HeadlessReport.h"
 #include "app/host/HostLogin.h"
 #include "app/host/LoadedModule.h"
+#include "app/host/StopSignals.h"
 
 #include "db/DataSource.h"
 #include "db/Query.h"
@@ -181,6 +182,7 @@ int main(int argc, char* argv[]) {
         const std::unique_ptr<HostLogin> login = bench::supervisorLogin(database);
         LoadedModule module(QStringLiteral(R207_MODULE_FILE));
         module.DBSync(0, login->handle(), 0);
+        StopSignals stops;
         sqlite3* handle = baseline::openBalanceDatabase(path);
         // Our sessions sort with helper threads; the plain statement is also timed with as many, so
         // that the ratio against it shows what our layers cost on equal terms.
@@ -220,7 +222,7 @@ int main(int argc, char* argv[]) {
             std::vector<baseline::PlainPage> texts;
             for (int run = 0; run < runs; ++run) {
                 sinceStart.start();
-                if (runHeadlessReport(module, {input, 1, ours}) != 0)
+                if (runHeadlessReport(module, {input, 1, ours}, stops) != 0)
                     throw std::runtime_error("the headless run wrote no file");
                 headless.push_back(seconds(sinceStart));
                 staging.push_back(startedAt);

@@ -22,6 +22,7 @@
 #include "app/host/HeadlessResponder.h"
 #include "app/host/HostLogin.h"
 #include "app/host/LoadedModule.h"
+#include "app/host/StopSignals.h"
 #include "app/host/ProgressLine.h"
 
 #include "data/U_Datamodule_Library.h"
@@ -113,8 +114,9 @@ bool judge(const stability::ResidentGrowth& growth) {
 
 stability::ResidentGrowth reportRuns(LoadedModule& module, int cycles, const QString& pdf) {
     stability::ResidentGrowth growth(cycles);
+    StopSignals stops;
     for (int cycle = 1; cycle <= cycles; ++cycle) {
-        if (runHeadlessReport(module, {{}, 1, pdf}) != 0)
+        if (runHeadlessReport(module, {{}, 1, pdf}, stops) != 0)
             throw std::runtime_error("report run " + std::to_string(cycle) + " wrote no file");
         runEventLoop();
         growth.sample();

@@ -212,14 +212,6 @@ TEST_F(HeadlessRun, AReportThatStopsWritesItsMessagesAndNoFile) {
         EXPECT_FALSE(QFile::exists(target)) << shown;
     }
 
-    // A file that cannot be written ends in the error dialog, whose message comes out as well.
-    const QString unwritable = file(QStringLiteral("missing/folder/r207.pdf"));
-    const HostRun failed = runHost({QStringLiteral("--pdf"), unwritable});
-    EXPECT_EQ(failed.exitCode, 1);
-    EXPECT_TRUE(failed.errorLines.join('\n').contains(
-        QStringLiteral("Não foi possível gravar o arquivo \"%1\"").arg(unwritable)))
-        << failed.errorLines.join('\n').toStdString();
-
     QFile earlier(file(QStringLiteral("earlier.pdf")));
     ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
     earlier.write("earlier report");
@@ -355,13 +347,38 @@ TEST_F(HeadlessRun, XlsxWritesTheReportRowsOrLeavesTheEarlierFile) {
     EXPECT_FALSE(sheet.cells.value(QStringLiteral("A1")).text.isEmpty());
     EXPECT_TRUE(sheet.has(QStringLiteral("A%1").arg(rows + 1)));
     EXPECT_FALSE(sheet.has(QStringLiteral("A%1").arg(rows + 2)));
+}
 
-    const QString unwritable = file(QStringLiteral("missing/saldo.xlsx"));
-    const HostRun failed = runHost({QStringLiteral("--xlsx"), unwritable});
-    EXPECT_EQ(failed.exitCode, 1);
-    EXPECT_TRUE(failed.errorLines.contains(QString::fromUtf8(
-        "Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: Office ou OpenOffice.")))
-        << failed.errorLines.join('\n').toStdString();
+// A file the run could not write is refused before the login (a wrong role password would fail
+// it), naming the path at fault and the system's reason; nothing is made at the path.
+TEST_F(HeadlessRun, AnOutputItCannotWriteIsRefusedBeforeTheLogin) {
+    QFile aFile(file(QStringLiteral("plain-file")));
+    ASSERT_TRUE(aFile.open(QIODevice::WriteOnly));
+    aFile.close();
+    ASSERT_TRUE(QDir(work.path()).mkdir(QStringLiteral("a-folder")));
+    struct Case {
+        QString target;
+        QString atFault;
+        QString reason;
+    };
+    const Case cases[] = {
+        {file(QStringLiteral("missing/r207.pdf")), file(QStringLiteral("missing")),
+         QStringLiteral("No such file or directory")},
+        {file(QStringLiteral("plain-file/r207.pdf")), file(QStringLiteral("plain-file")),
+         QStringLiteral("Not a directory")},
+        {file(QStringLiteral("a-folder")), file(QStringLiteral("a-folder")), QStringLiteral("Is a directory")},
+    };
+    for (const char* option : {"--pdf", "--xlsx"}) {
+        for (const Case& c : cases) {
+            const HostRun run = runHost({QLatin1String(option), c.target}, QStringLiteral("WrongRoleSecret42"));
+            const QString errors = run.errorLines.join('\n').trimmed();
+            EXPECT_EQ(run.exitCode, 2) << option << ' ' << errors.toStdString();
+            EXPECT_EQ(errors, QStringLiteral("r207host: cannot write %1: %2: %3").arg(c.target, c.atFault, c.reason));
+            EXPECT_TRUE(run.out.isEmpty()) << "no login: " << run.out.toStdString();
+        }
+    }
+    EXPECT_FALSE(QFile::exists(file(QStringLiteral("missing"))));
+    EXPECT_EQ(QDir(file(QStringLiteral("a-folder"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
 } // namespace

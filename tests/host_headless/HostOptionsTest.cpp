@@ -1,6 +1,7 @@
 // The host program's command line: what each option fills in, and what is refused.
 
 #include "app/host/HostOptions.h"
+#include "app/host/ExitStatus.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +13,15 @@ QStringList split(const char* line) {
 
 TEST(HostOptions, FillTheReportFormAsTyped) {
     const HostOptions options = parseHostOptions(
-        {"--db",  "plant.orvexdb", "--company",  "2",     "--pdf",        "out.pdf", "--from",     "2026-01-01",
-         "--to",  "2026-01-31",    "--base",     "",      "--product",    "10",      "--product",  " abc ",
-         "--sif", "1234",          "--doc-type", "dcpoa", "--doc-number", " 77 ",    "--subtotals"});
+        {"--db",       "plant.orvexdb", "--company",   "2",      "--pdf",      "out.pdf",   "--from",
+         "2026-01-01", "--to",          "2026-01-31",  "--base", "",           "--product", "10",
+         "--product",  " abc ",         "--sif",       "1234",   "--doc-type", "dcpoa",     "--doc-number",
+         " 77 ",       "--subtotals",   "--retry-for", "600"});
     EXPECT_EQ(options.databasePath, "plant.orvexdb");
     EXPECT_EQ(options.company, 2);
     EXPECT_EQ(options.language, 1);
     EXPECT_EQ(options.pdfPath, "out.pdf");
+    EXPECT_EQ(options.retryFor, 600);
     const ReportInput& input = options.report;
     EXPECT_EQ(input.dataInicial, QDate(2026, 1, 1));
     EXPECT_EQ(input.dataFinal, QDate(2026, 1, 31));
@@ -35,6 +38,7 @@ TEST(HostOptions, FillTheReportFormAsTyped) {
     EXPECT_TRUE(defaults.report.isEmpty());
     EXPECT_FALSE(defaults.report.dataBase.has_value()) << "the form keeps its start values";
     EXPECT_TRUE(defaults.pdfPath.isEmpty());
+    EXPECT_EQ(defaults.retryFor, 0) << "no retry unless asked for";
     EXPECT_TRUE(defaults.modulePath.isEmpty()) << "the module installed with the program";
     EXPECT_TRUE(parseHostOptions({"-h"}).help);
     EXPECT_TRUE(parseHostOptions({"--version"}).version);
@@ -52,7 +56,8 @@ TEST(HostOptions, RefusesWhatTheFormCouldNotTakeWithAReason) {
         {"--company 0", "from 1 to 9999"},           {"--language 4", "from 1 to 3"},
         {"--company two", "whole number"},           {"--pdf a.pdf --pdf b.pdf", "only once"},
         {"--format xlsx", "Unknown option"},         {"report.pdf", "unexpected argument"},
-        {"--pdf a.pdf --xlsx a.xlsx", "choose one"},
+        {"--pdf a.pdf --xlsx a.xlsx", "choose one"}, {"--retry-for -5", "from 0 to 86400"},
+        {"--retry-for 1m", "whole number"},          {"--retry-for 86401", "from 0 to 86400"},
     };
     for (const Case& c : cases) {
         try {
@@ -87,6 +92,32 @@ TEST(HostOptions, RefusalsNameControlCharactersByTheirCodes) {
             EXPECT_EQ(QString::fromUtf8(error.what()), c.reason);
         }
     }
+}
+
+// A scheduler retries on 75: only a server that was away earns it, never the report's own refusal.
+TEST(ExitStatus, TryLaterOnlyWhenTheServerWasAway) {
+    struct Case {
+        const char* message;
+        bool unavailable;
+    };
+    const Case cases[] = {
+        {"ORA-03113: end-of-file on communication channel", true},
+        {"ORA-03114: not connected to ORACLE", true},
+        {"ORA-12541: TNS:no listener (connection to server at \"127.0.0.1\", port 5 failed)", true},
+        {"ORA-12170: TNS:Connect timeout occurred (timeout expired)", true},
+        {"ORA-01033: ORACLE initialization or shutdown in progress (the database system is starting up)", true},
+        {"ORA-16000: database open for read-only access", true},
+        // The failure's own code decides, not one its message goes on to quote.
+        {"ORA-00942: table or view does not exist\n\nA mensagem do servidor não pôde ser obtida: ORA-03113: x", false},
+        {"ORA-01017: invalid username/password; logon denied", false},
+        {"ORA-12514: TNS:listener does not currently know of service requested in connect descriptor", false},
+        {"ORA-29024: Certificate validation failure", false},
+        {"Não há dados para a Impressão do Relatório! ", false},
+        {"Database file not found: /nowhere.orvexdb", false},
+        {"XORA-03113", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(serverUnavailable(QString::fromUtf8(c.message)), c.unavailable) << c.message;
 }
 
 } // namespace

@@ -3,122 +3,18 @@
 // with several workstations reporting at once. Skipped without a server.
 
 #include "DemoProducts.h"
-
-#include "hostdb/HostDatabase.h"
-#include "hostdb/postgres/ServerConnection.h"
-#include "hostdb/postgres/ServerHostDatabase.h"
+#include "ServerRunSuite.h"
 
 #include "../export/XlsxReader.h"
-
-#include "db/embedded/EmbeddedDriver.h"
 
 #include <poppler-document.h>
 #include <poppler-page.h>
 
-#include <QCoreApplication>
 #include <QDate>
 #include <QFile>
-#include <QProcess>
-#include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QTemporaryDir>
-#include <QUuid>
-
-#include <gtest/gtest.h>
-
-#include <memory>
 
 namespace {
-
-struct HostRun {
-    int exitCode = -1;
-    QString out;
-    QString errors;
-};
-
-class ServerRun : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        server = qEnvironmentVariable("R207_TEST_PG");
-        if (server.isEmpty())
-            return;
-        folder = new QTemporaryDir;
-        password = QStringLiteral("P") + QUuid::createUuid().toString(QUuid::Id128);
-        rolePassword = QStringLiteral("P") + QUuid::createUuid().toString(QUuid::Id128);
-        database = QStringLiteral("r207_host_%1_%2")
-                       .arg(QCoreApplication::applicationPid())
-                       .arg(QRandomGenerator::global()->generate());
-        hostdb::DemoOptions demo;
-        demo.boxCount = 3000;
-        demo.seed = 11;
-        db::embedded::installDriver();
-        hostdb::createHostDatabase({filePath(), password, rolePassword, demo});
-        hostdb::server::createServerHostDatabase({serverDatabase(), password, rolePassword, demo});
-    }
-    static void TearDownTestSuite() {
-        if (server.isEmpty())
-            return;
-        hostdb::server::ServerConnection admin(server);
-        admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(admin.identifier(database)));
-        delete folder;
-    }
-    void SetUp() override {
-        if (server.isEmpty())
-            GTEST_SKIP() << "R207_TEST_PG names no PostgreSQL server";
-    }
-
-    static QString filePath() { return folder->filePath(QStringLiteral("plant.orvexdb")); }
-    // The workstations' name of the plant database: no superuser, no password.
-    static QString serverDatabase() { return server + QStringLiteral(" dbname=") + database; }
-    static QString workstationName() {
-        return QStringLiteral("host=%1 port=%2 dbname=%3")
-            .arg(keyword(QStringLiteral("host")), keyword(QStringLiteral("port")), database);
-    }
-    static QString keyword(const QString& name) {
-        for (const QString& pair : server.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-            if (pair.startsWith(name + QLatin1Char('=')))
-                return pair.mid(name.size() + 1);
-        return {};
-    }
-    QString file(const QString& name) const { return work.filePath(name); }
-
-    std::unique_ptr<QProcess> startHost(const QString& db, const QStringList& arguments,
-                                        const QString& passwordGiven = password) const {
-        auto host = std::make_unique<QProcess>();
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "PGPASSFILE", "PGPASSWORD"})
-            environment.remove(QString::fromLatin1(name));
-        environment.insert(QStringLiteral("R207_MODULE_CONFIG"), file(QStringLiteral("absent.conf")));
-        environment.insert(QStringLiteral("R207_PASSWORD"), passwordGiven);
-        environment.insert(QStringLiteral("R207_ROLE_PASSWORD"), rolePassword);
-        environment.insert(QStringLiteral("TMPDIR"), work.path());
-        host->setProcessEnvironment(environment);
-        host->setWorkingDirectory(work.path());
-        host->start(QStringLiteral(R207_HOST_PROGRAM),
-                    QStringList{QStringLiteral("--db"), db, QStringLiteral("--user"), hostdb::kUsuarioSupervisor} +
-                        arguments);
-        return host;
-    }
-    static HostRun finish(QProcess& host) {
-        if (!host.waitForFinished(120000)) {
-            ADD_FAILURE() << "the host is still running";
-            host.kill();
-            host.waitForFinished();
-        }
-        return {host.exitCode(), QString::fromLocal8Bit(host.readAllStandardOutput()),
-                QString::fromLocal8Bit(host.readAllStandardError())};
-    }
-    HostRun runHost(const QString& db, const QStringList& arguments, const QString& passwordGiven = password) const {
-        return finish(*startHost(db, arguments, passwordGiven));
-    }
-
-    static inline QString server;
-    static inline QString database;
-    static inline QTemporaryDir* folder = nullptr;
-    static inline QString password;
-    static inline QString rolePassword;
-    QTemporaryDir work;
-};
 
 QString pdfText(const QString& path) {
     std::unique_ptr<poppler::document> pdf(poppler::document::load_from_file(path.toStdString()));
@@ -229,7 +125,8 @@ TEST_F(ServerRun, AConnectionEndedMidReportLeavesNoFileAndTheNextReportWorks) {
     admin.execute(QStringLiteral("ROLLBACK"));
     const HostRun cut = finish(*host);
     EXPECT_NE(cut.exitCode, 0);
-    EXPECT_TRUE(cut.errors.contains(QStringLiteral("Conexão com o banco de dados perdida."))) << cut.errors.toStdString();
+    EXPECT_TRUE(cut.errors.contains(QStringLiteral("Conexão com o banco de dados perdida.")))
+        << cut.errors.toStdString();
     EXPECT_FALSE(QFile::exists(target));
 
     const HostRun next = runHost(workstationName(), {QStringLiteral("--pdf"), target});
