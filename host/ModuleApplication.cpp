@@ -1,14 +1,9 @@
 #include "host/ModuleApplication.h"
 
-#include <QCoreApplication>
-
 ModuleApplication::ModuleApplication(QObject* hostApplication)
     : QObject(hostApplication)
 {
     setObjectName(QStringLiteral("Application"));
-    // Widgets must not outlive the host's QApplication, which would be the case if the host quits
-    // without unloading the module.
-    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &ModuleApplication::closeWindows);
 }
 
 ModuleApplication::~ModuleApplication()

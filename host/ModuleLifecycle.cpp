@@ -80,14 +80,20 @@ private:
     QPointer<QDialog> window_;
 };
 
-// In creation order: the lookup dialogs, the error dialog, the data module.
-void freeSharedObjects()
+// In creation order: the lookup dialogs, the error dialog.
+void freeSharedDialogs()
 {
     freeReference(F_PesquisaGlobal);
     freeReference(F_PesquisaGlobal2);
     freeReference(F_PesquisaGlobal5);
     freeReference(F_PesquisaGlobal5Report);
     freeReference(F_Erro);
+}
+
+// In creation order: the dialogs, then the data module.
+void freeSharedObjects()
+{
+    freeSharedDialogs();
     freeReference(DataModule_Library);
 }
 
@@ -108,6 +114,13 @@ void loadModule()
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
     application() = new ModuleApplication(QCoreApplication::instance());
+    // Widgets must not outlive the host's QApplication, as they would if the host's event loop ended
+    // (its last window closed, a logout) and it quit without unloading the module. The shared dialogs
+    // go with their references, so that a LibExit after the loop finds nothing to free twice.
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, application(), [] {
+        freeSharedDialogs();
+        application()->closeWindows();
+    });
     try {
         db::embedded::installDriver();
         // The widget set needs no deferred initialisation of its own.

@@ -151,9 +151,14 @@ int main(int argc, char* argv[]) {
             tell(error.what());
             status = exit_status::badOptions;
         } catch (const std::exception& error) {
-            tell(error.what());
-            status =
-                serverUnavailable(QString::fromUtf8(error.what())) ? exit_status::tryLater : exit_status::reportMessage;
+            // A question a stop signal closed unanswered ends the start as the signal asked.
+            if (!windowless && StopSignals::received()) {
+                status = stoppedWithWindows(StopSignals::received());
+            } else {
+                tell(error.what());
+                status = serverUnavailable(QString::fromUtf8(error.what())) ? exit_status::tryLater
+                                                                            : exit_status::reportMessage;
+            }
         }
         // The clean-up below runs to its end: a signal from here on waits, unheard.
         StopSignals::holdUntilCaught();

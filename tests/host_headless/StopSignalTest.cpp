@@ -110,4 +110,56 @@ TEST_F(StopSignal, MidQueryEndsTheRunWithoutAFileAndWithTheSignalsStatus) {
     }
 }
 
+// The host with a window, as a desktop session's logout (SIGTERM) or a closed terminal (SIGHUP)
+// stops it: its windows close, the module is unloaded, one line says so and it ends as the signal
+// ends a process, leaving no runtime folder behind. A platform without a screen stands for the
+// desktop.
+TEST_F(StopSignal, TheHostWithAWindowClosesAndEndsAsTheSignalDoes) {
+    struct Case {
+        int signal;
+        bool firstStart; // no database named: the window start's question waits for its answer
+    };
+    for (const Case c : {Case{SIGTERM, false}, Case{SIGHUP, false}, Case{SIGTERM, true}}) {
+        const int signal = c.signal;
+        SCOPED_TRACE(std::to_string(signal) + (c.firstStart ? " at the first start's question" : " in the window"));
+        QProcess host;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"})
+            environment.remove(QString::fromLatin1(name));
+        environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":r207-test"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("minimal"));
+        environment.insert(QStringLiteral("R207_MODULE_CONFIG"), work.filePath(QStringLiteral("none.conf")));
+        environment.insert(QStringLiteral("R207_PASSWORD"), password);
+        environment.insert(QStringLiteral("R207_ROLE_PASSWORD"), rolePassword);
+        environment.insert(QStringLiteral("TMPDIR"), work.path());
+        environment.insert(QStringLiteral("HOME"), work.filePath(QStringLiteral("home")));
+        environment.remove(QStringLiteral("XDG_DATA_HOME"));
+        host.setProcessEnvironment(environment);
+        host.start(QStringLiteral(R207_HOST_PROGRAM),
+                   c.firstStart ? QStringList()
+                                : QStringList{QStringLiteral("--db"), databasePath(), QStringLiteral("--user"),
+                                              hostdb::kUsuarioSupervisor});
+        QByteArray out;
+        while (!c.firstStart && !out.contains("Logged in") && host.waitForReadyRead(60000))
+            out += host.readAllStandardOutput();
+        ASSERT_TRUE(c.firstStart || out.contains("Logged in")) << out.toStdString();
+        // The window, or the question, is up and waits for its user.
+        EXPECT_FALSE(host.waitForFinished(1000));
+        ASSERT_EQ(kill(pid_t(host.processId()), signal), 0);
+        ASSERT_TRUE(host.waitForFinished(30000));
+
+        EXPECT_EQ(host.exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(host.exitCode(), signal);
+        const QString errors = QString::fromLocal8Bit(host.readAllStandardError());
+        EXPECT_TRUE(errors.contains(QStringLiteral("r207host: stopped by %1; windows closed")
+                                        .arg(QLatin1String(signal == SIGTERM ? "SIGTERM" : "SIGHUP"))))
+            << errors.toStdString();
+        // No runtime folder left behind, and the unanswered question made nothing.
+        QDir(work.filePath(QStringLiteral("home"))).removeRecursively();
+        const QStringList left = QDir(work.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+        EXPECT_FALSE(QFile::exists(work.filePath(QStringLiteral("none.conf"))));
+    }
+}
+
 } // namespace

@@ -305,6 +305,31 @@ TEST_F(ModuleLibraryTest, LibExitClearsTheReferenceBeforeFreeingAndUnloadingTake
     EXPECT_TRUE(reportWindows().isEmpty());
 }
 
+// A host whose event loop ends (its last window closed, a logout) before it calls LibExit: the
+// module's windows go with the loop, and LibExit afterwards frees nothing twice.
+TEST_F(ModuleLibraryTest, TheHostsLoopEndingBeforeLibExitTakesTheWindowsAndLibExitStillWorks)
+{
+    DBSync(0, host->handle(), 0);
+    report(0, 0);
+    ASSERT_EQ(reportWindows().size(), 1);
+    const auto moduleWidgets = [] {
+        int found = 0;
+        for (const QWidget* widget : QApplication::allWidgets())
+            found += widget->objectName().startsWith(QLatin1String("F_")) ? 1 : 0;
+        return found;
+    };
+    ASSERT_GT(moduleWidgets(), 0);
+
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    QCoreApplication::exec();
+    EXPECT_TRUE(reportWindows().isEmpty());
+    EXPECT_EQ(moduleWidgets(), 0);
+
+    LibExit();
+    EXPECT_EQ(DataModule_Library, nullptr);
+    EXPECT_TRUE(host->connected());
+}
+
 TEST_F(ModuleLibraryTest, EntryPointsAfterLibExitFailInsteadOfCrashing)
 {
     LibExit();
