@@ -3,7 +3,6 @@
 #include "report/PagePainter.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
@@ -13,6 +12,8 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 
@@ -66,16 +67,20 @@ PageSpan chosenPages(const QPrinter& printer) {
 void writePdf(PageStream& pages, PageSpan span, QSizeF paperMm, const QString& path, const QString& title) {
     if (path.isEmpty())
         throw std::runtime_error("Nenhum nome de arquivo foi informado para gravar o relatório em PDF.");
-    const QString failure = QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(path);
-    const QFileInfo target(path);
-    if (!target.absoluteDir().exists() || (target.exists() && !target.isWritable()))
-        throw std::runtime_error(failure.toStdString());
+    // The path and the system's reason (no such folder, no permission, the disk full).
+    const auto failure = [&path](const QString& reason) {
+        return std::runtime_error(
+            QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2.").arg(path, reason).toStdString());
+    };
+    // The file is replaced by a rename, which a read-only earlier file would not stop.
+    if (const QFileInfo target(path); target.exists() && !target.isWritable())
+        throw failure(QString::fromLocal8Bit(std::strerror(EACCES)));
 
     // Written beside the target and renamed over it at the end: a failure anywhere leaves neither a
     // partial file nor a damaged earlier one.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw std::runtime_error(failure.toStdString());
+        throw failure(file.errorString());
     {
         QPdfWriter writer(&file);
         writer.setResolution(pdfResolutionDpi);
@@ -84,14 +89,14 @@ void writePdf(PageStream& pages, PageSpan span, QSizeF paperMm, const QString& p
         writer.setPageLayout(QPageLayout(pageSizeFor(paperMm), QPageLayout::Portrait, QMarginsF()));
         QPainter painter;
         if (!painter.begin(&writer))
-            throw std::runtime_error(failure.toStdString());
+            throw failure(file.errorString());
         paintPages(painter, writer, pages, span);
         if (!painter.end())
-            throw std::runtime_error(failure.toStdString());
+            throw failure(file.errorString());
     }
     // The writer has flushed everything into the file by now; commit fails on any earlier write error.
     if (!file.commit())
-        throw std::runtime_error(failure.toStdString());
+        throw failure(file.errorString());
 }
 
 void preparePrinter(QPrinter& printer, QSizeF paperMm, const QString& documentName) {

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -349,6 +351,10 @@ TEST_F(HeadlessRun, XlsxWritesTheReportRowsOrLeavesTheEarlierFile) {
     EXPECT_FALSE(sheet.has(QStringLiteral("A%1").arg(rows + 2)));
 }
 
+QString systemReason(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
 // A file the run could not write is refused before the login (a wrong role password would fail
 // it), naming the path at fault and the system's reason; nothing is made at the path.
 TEST_F(HeadlessRun, AnOutputItCannotWriteIsRefusedBeforeTheLogin) {
@@ -362,11 +368,9 @@ TEST_F(HeadlessRun, AnOutputItCannotWriteIsRefusedBeforeTheLogin) {
         QString reason;
     };
     const Case cases[] = {
-        {file(QStringLiteral("missing/r207.pdf")), file(QStringLiteral("missing")),
-         QStringLiteral("No such file or directory")},
-        {file(QStringLiteral("plain-file/r207.pdf")), file(QStringLiteral("plain-file")),
-         QStringLiteral("Not a directory")},
-        {file(QStringLiteral("a-folder")), file(QStringLiteral("a-folder")), QStringLiteral("Is a directory")},
+        {file(QStringLiteral("missing/r207.pdf")), file(QStringLiteral("missing")), systemReason(ENOENT)},
+        {file(QStringLiteral("plain-file/r207.pdf")), file(QStringLiteral("plain-file")), systemReason(ENOTDIR)},
+        {file(QStringLiteral("a-folder")), file(QStringLiteral("a-folder")), systemReason(EISDIR)},
     };
     for (const char* option : {"--pdf", "--xlsx"}) {
         for (const Case& c : cases) {

@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <sys/resource.h>
 
 #include <csignal>
@@ -100,6 +103,23 @@ TEST_F(PdfOutput, PrinterDeviceWithoutDialogPrintsAllPages) {
     ASSERT_EQ(pdf.pages(), 2);
     EXPECT_TRUE(pdf.text(1).contains("L60"));
     EXPECT_EQ(r.report.printer().docName(), "Report");
+}
+
+// A file that cannot be written is named with the system's reason, and nothing is made.
+TEST_F(PdfOutput, AFileThatCannotBeWrittenIsNamedWithTheSystemsReason) {
+    SimpleReport r(codeRows(numbered("L", 3)));
+    r.report.setDeviceType("PDFFile");
+    const QString target = path("missing/out.pdf");
+    r.report.setTextFileName(target);
+    try {
+        r.report.print();
+        ADD_FAILURE() << "printed into a folder that does not exist";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(QString::fromUtf8(error.what()),
+                  QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2.")
+                      .arg(target, QString::fromLocal8Bit(std::strerror(ENOENT))));
+    }
+    EXPECT_FALSE(QFile::exists(path("missing")));
 }
 
 TEST_F(PdfOutput, ACancelledPrintDialogPrintsNothing) {
@@ -205,7 +225,9 @@ TEST_F(PdfOutput, AFailedWriteLeavesNoPartialFileAndKeepsTheEarlierOne) {
     try {
         r.report.print();
     } catch (const std::runtime_error& error) {
-        failed = QString::fromUtf8(error.what()).contains(target);
+        // The path and the system's reason.
+        failed = QString::fromUtf8(error.what()).contains(target) &&
+                 QString::fromUtf8(error.what()).contains(QString::fromLocal8Bit(std::strerror(EFBIG)));
     }
     setrlimit(RLIMIT_FSIZE, &original);
     std::signal(SIGXFSZ, previousHandler);
