@@ -1,8 +1,9 @@
 #include "DelayingProxy.h"
 
+#include "support/LoopbackSockets.h"
+
 #include <QByteArray>
 
-#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -11,7 +12,6 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
-#include <stdexcept>
 #include <utility>
 
 namespace bench {
@@ -27,11 +27,6 @@ struct Pipe {
     std::deque<std::pair<Clock::time_point, QByteArray>> chunks;
     bool closed = false;
 };
-
-quint32 bigEndian(const char* p) {
-    return (quint32(quint8(p[0])) << 24) | (quint32(quint8(p[1])) << 16) | (quint32(quint8(p[2])) << 8) |
-           quint32(quint8(p[3]));
-}
 
 // The protocol's messages from a client: a first message without a type byte (the start-up, or a
 // request for TLS or GSS encryption that comes before it), then a type byte and a length each.
@@ -49,10 +44,10 @@ public:
             if (!m_started) {
                 if (m_pending.size() < 8)
                     break;
-                const quint32 length = bigEndian(m_pending.constData());
+                const quint32 length = loopback::bigEndian(m_pending.constData());
                 if (quint32(m_pending.size()) < length)
                     break;
-                const quint32 code = bigEndian(m_pending.constData() + 4);
+                const quint32 code = loopback::bigEndian(m_pending.constData() + 4);
                 // 80877103 asks for TLS, 80877104 for GSS encryption: the start-up still follows.
                 m_started = code != 80877103 && code != 80877104;
                 seen.awaitsAnswer = true;
@@ -61,7 +56,7 @@ public:
             }
             if (m_pending.size() < 5)
                 break;
-            const quint32 length = bigEndian(m_pending.constData() + 1);
+            const quint32 length = loopback::bigEndian(m_pending.constData() + 1);
             if (quint32(m_pending.size()) < length + 1)
                 break;
             if (m_pending[0] == 'Q' || m_pending[0] == 'E')
@@ -76,16 +71,6 @@ private:
     bool m_started = false;
     QByteArray m_pending;
 };
-
-void sendAll(int socket, const QByteArray& bytes) {
-    qsizetype sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t n = ::send(socket, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
-        if (n <= 0)
-            return;
-        sent += n;
-    }
-}
 
 } // namespace
 
@@ -139,29 +124,16 @@ void writeFrom(Pipe& pipe, int to) {
         pipe.chunks.pop_front();
         lock.unlock();
         std::this_thread::sleep_until(due);
-        sendAll(to, bytes);
+        loopback::sendAll(to, bytes.constData(), bytes.size());
     }
 }
 
-sockaddr_in loopback(quint16 port) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return address;
-}
 
 } // namespace
 
 DelayingProxy::DelayingProxy(quint16 serverPort, std::chrono::microseconds roundTrip)
     : m_serverPort(serverPort), m_oneWay(roundTrip / 2) {
-    m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = loopback(0);
-    socklen_t length = sizeof address;
-    if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(m_listener, 16) != 0 || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        throw std::runtime_error("the delaying proxy cannot listen on the loopback address");
-    m_port = ntohs(address.sin_port);
+    m_listener = loopback::listenOnFreePort(m_port);
     m_acceptor = std::thread([this] { acceptLoop(); });
 }
 
@@ -191,10 +163,8 @@ void DelayingProxy::acceptLoop() {
             return;
         auto link = std::make_unique<Link>();
         link->client = client;
-        link->server = ::socket(AF_INET, SOCK_STREAM, 0);
-        const sockaddr_in server = loopback(m_serverPort);
-        if (::connect(link->server, reinterpret_cast<const sockaddr*>(&server), sizeof server) != 0) {
-            ::close(link->server);
+        link->server = loopback::connectTo(m_serverPort);
+        if (link->server < 0) {
             ::close(client);
             continue;
         }

@@ -1,38 +1,13 @@
 #include "RequestProxy.h"
 
+#include "support/LoopbackSockets.h"
+
 #include <QByteArray>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <stdexcept>
-
 namespace {
-
-quint32 bigEndian(const char* p) {
-    return (quint32(quint8(p[0])) << 24) | (quint32(quint8(p[1])) << 16) | (quint32(quint8(p[2])) << 8) |
-           quint32(quint8(p[3]));
-}
-
-void sendAll(int socket, const char* bytes, qsizetype size) {
-    qsizetype sent = 0;
-    while (sent < size) {
-        const ssize_t n = ::send(socket, bytes + sent, size_t(size - sent), MSG_NOSIGNAL);
-        if (n <= 0)
-            return;
-        sent += n;
-    }
-}
-
-sockaddr_in loopback(quint16 port) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return address;
-}
 
 // The length of the first whole message in bytes, 0 while it is incomplete. A connection opens with
 // messages without a type byte (a request for TLS, then the start-up), then each has one.
@@ -40,7 +15,7 @@ qsizetype wholeMessage(const QByteArray& pending, bool typed) {
     const int header = typed ? 5 : 4;
     if (pending.size() < header)
         return 0;
-    const qsizetype size = qsizetype(bigEndian(pending.constData() + header - 4)) + header - 4;
+    const qsizetype size = qsizetype(loopback::bigEndian(pending.constData() + header - 4)) + header - 4;
     return pending.size() < size ? 0 : size;
 }
 
@@ -67,13 +42,7 @@ struct RequestProxy::Link {
 };
 
 RequestProxy::RequestProxy(quint16 serverPort, Hook hook) : serverPort_(serverPort), hook_(std::move(hook)) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = loopback(0);
-    socklen_t length = sizeof address;
-    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(listener_, 16) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        throw std::runtime_error("the request proxy cannot listen on the loopback address");
-    port_ = ntohs(address.sin_port);
+    listener_ = loopback::listenOnFreePort(port_);
     acceptor_ = std::thread([this] { acceptLoop(); });
 }
 
@@ -112,12 +81,9 @@ void RequestProxy::acceptLoop() {
         }
         auto link = std::make_unique<Link>();
         link->client = client;
-        link->server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        const sockaddr_in server = loopback(serverPort_);
-        if (::connect(link->server, reinterpret_cast<const sockaddr*>(&server), sizeof server) != 0) {
-            link->cut();
+        link->server = loopback::connectTo(serverPort_);
+        if (link->server < 0)
             continue;
-        }
         Link& added = *link;
         std::lock_guard<std::mutex> lock(mutex_);
         links_.push_back(std::move(link));
@@ -125,7 +91,7 @@ void RequestProxy::acceptLoop() {
         added.down = std::thread([&added] {
             char buffer[65536];
             for (ssize_t n; (n = ::recv(added.server, buffer, sizeof buffer, 0)) > 0;)
-                sendAll(added.client, buffer, n);
+                loopback::sendAll(added.client, buffer, n);
             added.cut();
         });
     }
@@ -141,7 +107,7 @@ void RequestProxy::clientToServer(Link& link) {
             const char type = typed ? pending.at(0) : '\0';
             // 80877103 asks for TLS, 80877104 for GSS encryption: the start-up still follows.
             if (!typed) {
-                const quint32 code = bigEndian(pending.constData() + 4);
+                const quint32 code = loopback::bigEndian(pending.constData() + 4);
                 typed = code != 80877103 && code != 80877104;
             }
             if (type == '\0' || type == 'p' || type == 'Q' || type == 'S') {
@@ -151,7 +117,7 @@ void RequestProxy::clientToServer(Link& link) {
                     return;
                 }
             }
-            sendAll(link.server, pending.constData(), size);
+            loopback::sendAll(link.server, pending.constData(), size);
         }
     }
     link.cut();
