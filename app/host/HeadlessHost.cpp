@@ -79,6 +79,8 @@ int attempt(const HostOptions& options, const HostLoginSettings& settings, const
         module.DBSync(0, login.handle(), 0);
         if (StopSignals::received())
             return stopped();
+        if (startAnswers.failed())
+            return notWritten(startAnswers.serverLost(), false);
         const HeadlessReportRun run{options.report, options.company, target.path};
         return options.xlsxPath.isEmpty() ? runHeadlessReport(module, run, stops)
                                           : runHeadlessExport(module, run, target.path, stops);

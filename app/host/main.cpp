@@ -50,7 +50,8 @@ int stoppedWithWindows(int signal) {
 int runWithWindow(QApplication& application, const HostOptions& options, StopSignals& stops) {
     ProgressLine progress(stderr);
     std::optional<HeadlessResponder> nobodyAnswers;
-    QObject::connect(&stops, &StopSignals::stopRequested, &application, [&](int signal) {
+    const QObject stopping;
+    QObject::connect(&stops, &StopSignals::stopRequested, &stopping, [&](int signal) {
         if (!nobodyAnswers)
             nobodyAnswers.emplace(QString(), stderr, progress);
         QApplication::closeAllWindows();
