@@ -135,6 +135,11 @@ int main(int argc, char* argv[]) {
         if (options.modulePath.isEmpty())
             options.modulePath = moduleBesideProgram();
         const bool windowless = headless || QApplication::platformName() == QLatin1String("offscreen");
+        // Without a window nobody answers, from here to the application's end.
+        ProgressLine progress(stderr);
+        std::optional<HeadlessResponder> nobodyAtTheScreen;
+        if (windowless)
+            nobodyAtTheScreen.emplace(QString(), stderr, progress);
         // Started from the desktop menu nobody reads standard error: the reason also gets a box.
         const auto tell = [&](const char* reason) {
             errors << "r207host: " << reason << '\n';
