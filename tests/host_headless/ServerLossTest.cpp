@@ -159,6 +159,28 @@ TEST_F(ServerLoss, RetryForOutlastsAnOutageAndGivesUpWhenItsTimeIsSpent) {
         EXPECT_LT(took.elapsed(), 10000);
         expectNothingLeftBut(false);
     }
+    {
+        // A stop signal in a pause ends the run at once.
+        RequestProxy proxy(serverPort(), [](int) { return RequestProxy::Action::GoDown; });
+        const auto host = startHost(workstationName(QString::number(proxy.port())),
+                                    runArguments({QStringLiteral("--retry-for"), QStringLiteral("600")}));
+        QByteArray errors;
+        host->setReadChannel(QProcess::StandardError);
+        while (!errors.contains("trying again") && host->waitForReadyRead(30000))
+            errors += host->readAllStandardError();
+        ASSERT_TRUE(errors.contains("trying again")) << errors.toStdString();
+        QElapsedTimer took;
+        took.start();
+        ::kill(pid_t(host->processId()), SIGTERM);
+        const HostRun run = finish(*host);
+        EXPECT_LT(took.elapsed(), 2000);
+        EXPECT_TRUE(run.signalled);
+        EXPECT_EQ(run.exitCode, SIGTERM);
+        EXPECT_TRUE((QString::fromLocal8Bit(errors) + run.errors)
+                        .contains(QStringLiteral("stopped by SIGTERM; no report written to %1").arg(target())))
+            << run.errors.toStdString();
+        expectNothingLeftBut(false);
+    }
 }
 
 } // namespace
