@@ -4,6 +4,7 @@
 // ends it; never with a partial file, and never leaving its runtime folder behind.
 
 #include "RequestProxy.h"
+#include "ServerPair.h"
 #include "ServerRunSuite.h"
 
 #include <poppler-document.h>
@@ -16,6 +17,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <functional>
 
 namespace {
 
@@ -181,6 +183,64 @@ TEST_F(ServerLoss, RetryForOutlastsAnOutageAndGivesUpWhenItsTimeIsSpent) {
             << run.errors.toStdString();
         expectNothingLeftBut(false);
     }
+}
+
+// A primary and its streaming standby of the test's own, which the test restarts and fails over.
+class ServerRestart : public ServerLoss {
+protected:
+    static void SetUpTestSuite() {
+        if (qEnvironmentVariableIsEmpty("R207_TEST_PG"))
+            return;
+        pair = new server_session::ServerPair;
+        setUpOn(pair->primary());
+    }
+    static void TearDownTestSuite() {
+        delete pair;
+        pair = nullptr;
+        delete folder;
+        folder = nullptr;
+        server.clear();
+    }
+
+    // As a plant's workstations name the two: the one that takes writes is chosen.
+    static QString bothServers() {
+        return QStringLiteral("host=127.0.0.1,127.0.0.1 port=%1,%2 dbname=%3 target_session_attrs=read-write")
+            .arg(pair->primaryPort(), pair->standbyPort(), database);
+    }
+
+    // Runs the report with retries until the run says it will try again; then ends the outage and
+    // waits for the run's end.
+    HostRun outlasting(const QString& db, const std::function<void()>& endOutage) const {
+        const auto host = startHost(db, runArguments({QStringLiteral("--retry-for"), QStringLiteral("120")}));
+        host->setReadChannel(QProcess::StandardError);
+        QByteArray before;
+        while (!before.contains("trying again") && host->waitForReadyRead(60000))
+            before += host->readAllStandardError();
+        EXPECT_TRUE(before.contains("trying again")) << before.toStdString();
+        endOutage();
+        HostRun run = finish(*host);
+        run.errors.prepend(QString::fromLocal8Bit(before));
+        return run;
+    }
+
+    static inline server_session::ServerPair* pair = nullptr;
+};
+
+TEST_F(ServerRestart, RetryForOutlastsARestartAndAFailover) {
+    pair->stopPrimary();
+    const HostRun restarted = outlasting(workstationName(), [] { pair->startPrimary(); });
+    EXPECT_EQ(restarted.exitCode, 0) << restarted.errors.toStdString();
+    EXPECT_TRUE(reportWritten());
+    expectNothingLeftBut(true);
+    QFile::remove(target());
+
+    // The primary lost for good: only the standby answers, read-only, until it is promoted.
+    pair->killPrimary();
+    const HostRun failedOver = outlasting(bothServers(), [] { pair->promoteStandby(); });
+    EXPECT_EQ(failedOver.exitCode, 0) << failedOver.errors.toStdString();
+    EXPECT_TRUE(failedOver.errors.contains(QLatin1String("ORA-16000"))) << failedOver.errors.toStdString();
+    EXPECT_TRUE(reportWritten());
+    expectNothingLeftBut(true);
 }
 
 } // namespace

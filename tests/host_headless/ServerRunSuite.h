@@ -28,8 +28,10 @@ struct HostRun {
 
 class ServerRun : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        server = qEnvironmentVariable("R207_TEST_PG");
+    static void SetUpTestSuite() { setUpOn(qEnvironmentVariable("R207_TEST_PG")); }
+    // The suite's databases on the server named by a superuser's connection string.
+    static void setUpOn(const QString& superuser) {
+        server = superuser;
         if (server.isEmpty())
             return;
         folder = new QTemporaryDir;
