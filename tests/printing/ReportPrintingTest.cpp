@@ -2,8 +2,8 @@
 // it: each test reads back what the spooler received (the job, its options, its document).
 
 #include "printing/PrintScheduler.h"
+#include "printing/ProgressResponder.h"
 #include "report/ReportFixture.h"
-#include "support/ScriptedResponder.h"
 
 #include "db/StatementProgress.h"
 #include "report/SpoolerJob_p.h"
@@ -64,24 +64,6 @@ struct Document {
     }
 };
 
-struct Step {
-    QString what;
-    qint64 done;
-    qint64 total;
-};
-
-// Also hears how far a print is, as the running action's box shows it.
-class PrintResponder : public support::ScriptedResponder {
-public:
-    void busyProgress(const QString& what, qint64 done, qint64 total) override {
-        steps.push_back({what, done, total});
-        if (onStep)
-            onStep(done);
-    }
-    std::vector<Step> steps;
-    std::function<void(qint64 done)> onStep;
-};
-
 class ReportPrinting : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -125,7 +107,7 @@ protected:
         return {};
     }
 
-    PrintResponder responder;
+    printing::ProgressResponder responder;
     PrintScheduler scheduler;
     int seenJobs = 0;
     SimpleReport threePages{codeRows(numbered("L", 120))};
