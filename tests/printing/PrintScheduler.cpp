@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace printing {
@@ -66,19 +67,31 @@ QString PrintScheduler::socket() {
     return qEnvironmentVariable("R207_TEST_CUPS");
 }
 
-int PrintScheduler::lastJobId() const {
+namespace {
+
+std::vector<int> jobIds(const QString& queue) {
     cups_job_t* jobs = nullptr;
-    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
-    int last = 0;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+    std::vector<int> ids;
     for (int i = 0; i < count; ++i)
-        last = std::max(last, jobs[i].id);
+        ids.push_back(jobs[i].id);
     cupsFreeJobs(count, jobs);
-    return last;
+    std::sort(ids.begin(), ids.end());
+    return ids;
 }
 
-std::vector<SpooledJob> PrintScheduler::jobsAfter(int jobId) const {
+} // namespace
+
+int PrintScheduler::lastJobId(const QString& queue) const {
+    const std::vector<int> ids = jobIds(queue);
+    return ids.empty() ? 0 : ids.back();
+}
+
+std::vector<SpooledJob> PrintScheduler::jobsAfter(const QString& queue, int jobId) const {
     std::vector<SpooledJob> found;
-    for (int id = jobId + 1; id <= lastJobId(); ++id) {
+    for (int id : jobIds(queue)) {
+        if (id <= jobId)
+            continue;
         SpooledJob job;
         // A job handed over goes through the spooler in a moment; one never finished is cancelled.
         const bool done = QTest::qWaitFor([&] { return (job = jobAttributes(id)).state >= finishedState; }, 10000);

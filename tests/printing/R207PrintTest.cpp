@@ -1,4 +1,4 @@
-// The R207 form's "&Imprime", and the print of its preview, on the scheduler's default queue: the
+// The R207 form's "&Imprime", and the print of its preview, on a queue of the scheduler: the
 // job the spooler received against the pages the preview lays out, and a print given up with Esc.
 
 #include "printing/PrintScheduler.h"
@@ -41,7 +41,10 @@ protected:
     void SetUp() override {
         if (PrintScheduler::socket().isEmpty())
             GTEST_SKIP() << "R207_TEST_CUPS is not set: no print scheduler to print on";
-        seenJobs = scheduler.lastJobId();
+        scheduler.addQueue(queue);
+        seenJobs = scheduler.lastJobId(queue);
+        // The print dialog opens on it.
+        form.RB_Relatorio->printer().setPrinterName(queue);
         form.show();
         QApplication::processEvents();
     }
@@ -53,8 +56,8 @@ protected:
     }
 
     std::vector<SpooledJob> newJobs() {
-        std::vector<SpooledJob> jobs = scheduler.jobsAfter(seenJobs);
-        seenJobs = scheduler.lastJobId();
+        std::vector<SpooledJob> jobs = scheduler.jobsAfter(queue, seenJobs);
+        seenJobs = scheduler.lastJobId(queue);
         return jobs;
     }
 
@@ -70,6 +73,7 @@ protected:
         return texts;
     }
 
+    const QString queue = QStringLiteral("Formulario");
     printing::ProgressResponder printResponder;
     PrintScheduler scheduler;
     int seenJobs = 0;

@@ -69,13 +69,16 @@ protected:
     void SetUp() override {
         if (PrintScheduler::socket().isEmpty())
             GTEST_SKIP() << "R207_TEST_CUPS is not set: no print scheduler to print on";
-        seenJobs = scheduler.lastJobId();
+        scheduler.addQueue(queue);
+        seenJobs = scheduler.lastJobId(queue);
     }
 
     // Prints the report through its print dialog, which fill sets as a person would before OK.
     void print(SimpleReport& r, const std::function<void(QPrintDialog&)>& fill = {}, int knownPageCount = 0) {
         r.report.setDeviceType(QStringLiteral("Printer"));
         r.report.setAllowPrintToFile(true);
+        // The dialog opens on it.
+        r.report.printer().setPrinterName(queue);
         responder.onNextDialog([fill](QDialog& dialog) {
             auto& printDialog = dynamic_cast<QPrintDialog&>(dialog);
             if (fill)
@@ -87,8 +90,8 @@ protected:
 
     // The jobs since the last call, each once the spooler is done with it.
     std::vector<SpooledJob> newJobs() {
-        std::vector<SpooledJob> jobs = scheduler.jobsAfter(seenJobs);
-        seenJobs = scheduler.lastJobId();
+        std::vector<SpooledJob> jobs = scheduler.jobsAfter(queue, seenJobs);
+        seenJobs = scheduler.lastJobId(queue);
         return jobs;
     }
 
@@ -107,18 +110,19 @@ protected:
         return {};
     }
 
+    const QString queue = QStringLiteral("Relatorio");
     printing::ProgressResponder responder;
     PrintScheduler scheduler;
     int seenJobs = 0;
     SimpleReport threePages{codeRows(numbered("L", 120))};
 };
 
-TEST_F(ReportPrinting, TheWholeReportReachesTheDefaultQueueAsOneJob) {
+TEST_F(ReportPrinting, TheWholeReportReachesTheChosenQueueAsOneJob) {
     print(threePages);
 
     const std::vector<SpooledJob> jobs = newJobs();
     ASSERT_EQ(jobs.size(), 1u);
-    EXPECT_EQ(jobs[0].queue, "R207");
+    EXPECT_EQ(jobs[0].queue, queue);
     EXPECT_EQ(jobs[0].state, IPP_JSTATE_COMPLETED);
     EXPECT_EQ(jobs[0].name, "Report");
     EXPECT_EQ(jobs[0].copies, 1);
