@@ -218,7 +218,9 @@ void spoolPages(PageStream& pages, QPrinter& printer, const QString& title, int 
         {
             SpoolerStream stream(connection.get());
             QPdfWriter writer(&stream);
-            configurePdf(writer, printer.pageLayout(), title);
+            // Edge to edge as laid out: a printer's own margins are its to keep, not the page's to move.
+            const QPageLayout chosen = printer.pageLayout();
+            configurePdf(writer, QPageLayout(chosen.pageSize(), chosen.orientation(), QMarginsF()), title);
             QPainter painter;
             if (!painter.begin(&writer))
                 fail(spoolerFailure(queue));

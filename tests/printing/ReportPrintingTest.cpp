@@ -4,6 +4,7 @@
 #include "printing/PrintScheduler.h"
 #include "printing/ProgressResponder.h"
 #include "report/ReportFixture.h"
+#include "support/PdfWords.h"
 
 #include "db/StatementProgress.h"
 #include "report/SpoolerJob_p.h"
@@ -131,9 +132,12 @@ TEST_F(ReportPrinting, TheWholeReportReachesTheChosenQueueAsOneJob) {
     ASSERT_EQ(printed.pages(), 3);
     EXPECT_TRUE(printed.text(0).contains("L1"));
     EXPECT_TRUE(printed.text(2).contains("L120"));
-    // A4 in points.
+    // A4 in points, and the texts where they were laid out, whatever margins the printer keeps.
     EXPECT_NEAR(printed.sizePt(1).width(), 595.3, 1.0);
     EXPECT_NEAR(printed.sizePt(1).height(), 841.9, 1.0);
+    const QRectF first = support::pdfWordBox(*printed.pdf, 0, "L1");
+    EXPECT_NEAR(first.left(), margin + 2, 0.5);
+    EXPECT_NEAR(first.top(), bodyTop, 1.5);
 }
 
 TEST_F(ReportPrinting, EachPrintStartsFromTheWholeReportWhateverTheLastOneChose) {
