@@ -1,7 +1,7 @@
 #include "output/U_Preview.h"
 
-#include "forms/NumEdit.h"
 #include "db/StatementProgress.h"
+#include "forms/NumEdit.h"
 #include "report/Report.h"
 #include "report/ReportViewer.h"
 #include "ui/ActionProgress.h"
@@ -436,8 +436,8 @@ void TF_Preview::B_ImprimeClick() {
     // While the pages go to the printer the window answers and its box offers "Cancelar"; Esc, the
     // box or closing the window stops the print before anything is printed.
     const QPointer<TF_Preview> self(this);
-    ui::ActionProgress progress(this, {windowTitle(), QString::fromUtf8("Imprimindo o relatório... Aguarde."),
-                                       QStringLiteral("Cancelar")});
+    ui::ActionProgress progress(
+        this, {windowTitle(), QString::fromUtf8("Imprimindo o relatório... Aguarde."), QStringLiteral("Cancelar")});
     const auto closeIfAsked = qScopeGuard([&self, &progress] {
         if (self && progress.closeRequested())
             QMetaObject::invokeMethod(self, &QWidget::close, Qt::QueuedConnection);

@@ -89,8 +89,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QString queue = argc == 3 && std::strcmp(argv[1], "--queue") == 0 ? QString::fromUtf8(argv[2])
-                                                                             : QStringLiteral("R207");
+    const QString queue =
+        argc == 3 && std::strcmp(argv[1], "--queue") == 0 ? QString::fromUtf8(argv[2]) : QStringLiteral("R207");
     if (qEnvironmentVariableIsEmpty("CUPS_SERVER")) {
         std::fprintf(stderr, "usage: CUPS_SERVER=SOCKET %s [--queue NAME]  (scripts/cups-scheduler.sh start DIR)\n",
                      argv[0]);
@@ -131,7 +131,9 @@ int main(int argc, char** argv) {
         }
         const double plainSeconds = seconds(timer);
 
-        const auto sample = [&](std::size_t i) { return i < sampler.samples.size() ? (long long)sampler.samples[i] : -1LL; };
+        const auto sample = [&](std::size_t i) {
+            return i < sampler.samples.size() ? (long long)sampler.samples[i] : -1LL;
+        };
         std::printf("%8d %6d %12.3f %12.3f %6.2fx %14lld %14lld %14lld\n", lines, pages, engine, plainSeconds,
                     engine / plainSeconds, sample(0), sample(1), sample(2));
     }

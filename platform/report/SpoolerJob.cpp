@@ -113,7 +113,7 @@ private:
             return "one-sided";
         case QPrinter::DuplexAuto:
             return printer.pageLayout().orientation() == QPageLayout::Portrait ? "two-sided-long-edge"
-                                                                                 : "two-sided-short-edge";
+                                                                               : "two-sided-short-edge";
         case QPrinter::DuplexLongSide:
             return "two-sided-long-edge";
         case QPrinter::DuplexShortSide:
@@ -169,7 +169,7 @@ bool pageListReaches(const QString& list, int reportPages) {
             return false;
         const int first = match.captured(1).isEmpty() ? 1 : match.captured(1).toInt();
         const bool isRange = !match.captured(2).isEmpty();
-        const int last = !isRange ? first
+        const int last = !isRange                      ? first
                          : match.captured(3).isEmpty() ? std::numeric_limits<int>::max()
                                                        : match.captured(3).toInt();
         return first >= 1 && first <= reportPages && last >= first;
@@ -203,8 +203,9 @@ void spoolPages(PageStream& pages, QPrinter& printer, const QString& title, int 
     const PageSpan span = chosenPages(printer);
     const int whole = pagesToSend(span, knownPageCount);
     const auto pageSent = [whole](int sent) {
-        ui::ActionProgress::step(whole > 0 ? QString::fromUtf8("Páginas enviadas à impressora: %1 de %2").arg(sent).arg(whole)
-                                           : QString::fromUtf8("Páginas enviadas à impressora: %1").arg(sent),
+        ui::ActionProgress::step(whole > 0
+                                     ? QString::fromUtf8("Páginas enviadas à impressora: %1 de %2").arg(sent).arg(whole)
+                                     : QString::fromUtf8("Páginas enviadas à impressora: %1").arg(sent),
                                  sent, whole);
         // Painting a page reads no rows when they were read before (the preview's): the person's
         // "Cancelar" is heard here as well.

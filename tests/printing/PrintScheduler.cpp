@@ -106,7 +106,8 @@ QString PrintScheduler::documentPath(int jobId) const {
 }
 
 void PrintScheduler::addQueue(const QString& name) const {
-    lpadmin({QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"), QStringLiteral("file:///dev/null")});
+    lpadmin(
+        {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"), QStringLiteral("file:///dev/null")});
 }
 
 void PrintScheduler::removeQueue(const QString& name) const {

@@ -184,8 +184,8 @@ TEST(SpoolerPageList, ReachesTheReportOnlyWhenItNamesOneOfItsPages) {
         const char* list;
         bool reaches;
     } cases[] = {
-        {"1,3", true}, {"2-3", true}, {"3-9", true}, {"3-", true},   {"-2", true},
-        {"4", false},  {"5-9", false}, {"4-", false}, {"", false},  {"0", false}, {"x", false},
+        {"1,3", true},  {"2-3", true}, {"3-9", true}, {"3-", true}, {"-2", true}, {"4", false},
+        {"5-9", false}, {"4-", false}, {"", false},   {"0", false}, {"x", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(report::pageListReaches(QString::fromLatin1(c.list), 3), c.reaches) << c.list;
