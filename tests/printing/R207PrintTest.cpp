@@ -1,5 +1,6 @@
 // The R207 form's "&Imprime", and the print of its preview, on a queue of the scheduler: the
-// job the spooler received against the pages the preview lays out, and a print given up with Esc.
+// job the spooler received against the pages the preview lays out, and a print given up with Esc or by
+// closing the form.
 
 #include "printing/PrintScheduler.h"
 #include "printing/ProgressResponder.h"
@@ -8,11 +9,13 @@
 
 #include "reports/r207/U_RRelatorioSaldoEstoqueV2.h"
 
+#include "db/StatementProgress.h"
 #include "output/U_Preview.h"
 #include "report/ReportViewer.h"
 #include "ui/FlatButton.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPrintDialog>
 #include <QSpinBox>
@@ -53,6 +56,17 @@ protected:
     void imprime() {
         printResponder.onNextDialog(acceptPrintDialog);
         form.B_Imprime->click();
+    }
+
+    // The event reaches the form as the first page reaches the spooler, as a person's key or click
+    // would; the print hears it at its next look at the events.
+    void whenFirstPageIsOut(QEvent* event) {
+        printResponder.onStep = [this, event](qint64 done) {
+            if (done != 1)
+                return;
+            QCoreApplication::postEvent(&form, event);
+            QThread::msleep(2 * db::progressInterval.count());
+        };
     }
 
     std::vector<SpooledJob> newJobs() {
@@ -112,13 +126,7 @@ TEST_F(R207Printing, ImprimeAndThePreviewsPrintSendTheReportThePreviewLaysOut) {
 }
 
 TEST_F(R207Printing, EscWhileThePagesGoOutPrintsNothingAndEndsQuietly) {
-    // Esc as the first page reaches the spooler; the form hears it at its next look at the events.
-    printResponder.onStep = [this](qint64 done) {
-        if (done != 1)
-            return;
-        QCoreApplication::postEvent(&form, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-        QThread::msleep(2 * db::progressInterval.count());
-    };
+    whenFirstPageIsOut(new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
     imprime();
     EXPECT_TRUE(printResponder.messages().empty());
     std::vector<SpooledJob> jobs = newJobs();
@@ -131,6 +139,16 @@ TEST_F(R207Printing, EscWhileThePagesGoOutPrintsNothingAndEndsQuietly) {
     jobs = newJobs();
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(jobs[0].state, IPP_JSTATE_COMPLETED);
+}
+
+TEST_F(R207Printing, ClosingTheFormWhileThePagesGoOutPrintsNothingAndClosesIt) {
+    whenFirstPageIsOut(new QCloseEvent);
+    imprime();
+    EXPECT_TRUE(printResponder.messages().empty());
+    const std::vector<SpooledJob> jobs = newJobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].state, IPP_JSTATE_CANCELED);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !form.isVisible(); }, 5000));
 }
 
 } // namespace
