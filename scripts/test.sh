@@ -2,8 +2,8 @@
 # Builds everything and runs the whole test suite twice: a normal build, then one under
 # AddressSanitizer and UndefinedBehaviorSanitizer; then builds the fuzz targets with clang and runs
 # each briefly (see scripts/fuzz.sh for longer runs). The suites that need a database server use a
-# throwaway PostgreSQL cluster, the printing suites a throwaway CUPS scheduler with queues of its own; both
-# are started here and stopped however the run ends. Says how long each phase took.
+# throwaway PostgreSQL cluster, the printing suites a throwaway CUPS scheduler with queues of its
+# own; both are started here and stopped however the run ends. Says how long each phase took.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -27,7 +27,7 @@ stop_servers() {
     rm -rf "$cups_dir"
 }
 trap stop_servers EXIT
-# A signal ends the script through exit, so the EXIT trap stops the cluster then too.
+# A signal ends the script through exit, so the EXIT trap stops the servers then too.
 trap 'exit 130' INT TERM HUP
 R207_TEST_PG=$("$root/scripts/pg-cluster.sh" start "$pg_dir")
 export R207_TEST_PG
