@@ -1,8 +1,10 @@
 #include "output/U_Preview.h"
 
+#include "db/StatementProgress.h"
 #include "forms/NumEdit.h"
 #include "report/Report.h"
 #include "report/ReportViewer.h"
+#include "ui/ActionProgress.h"
 #include "ui/FlatButton.h"
 #include "ui/Guard.h"
 #include "ui/MessageHub.h"
@@ -13,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -430,7 +433,20 @@ void TF_Preview::AdrockComboBox1Change() {
 }
 
 void TF_Preview::B_ImprimeClick() {
-    ppViewer1->print();
+    // While the pages go to the printer the window answers and its box offers "Cancelar"; Esc, the
+    // box or closing the window stops the print before anything is printed.
+    const QPointer<TF_Preview> self(this);
+    ui::ActionProgress progress(
+        this, {windowTitle(), QString::fromUtf8("Imprimindo o relatório... Aguarde."), QStringLiteral("Cancelar")});
+    const auto closeIfAsked = qScopeGuard([&self, &progress] {
+        if (self && progress.closeRequested())
+            QMetaObject::invokeMethod(self, &QWidget::close, Qt::QueuedConnection);
+    });
+    try {
+        ppViewer1->print();
+    } catch (const db::StatementCancelled&) {
+        ui::abort();
+    }
 }
 
 void TF_Preview::B_SairClick() {

@@ -12,6 +12,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-liberation fonts-dejavu-core poppler-utils libpoppler-cpp-dev qt6-translations-l10n
     xvfb xauth
+    cups-daemon cups-client libcups2-dev
 )
 
 missing=()

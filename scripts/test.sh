@@ -2,7 +2,8 @@
 # Builds everything and runs the whole test suite twice: a normal build, then one under
 # AddressSanitizer and UndefinedBehaviorSanitizer; then builds the fuzz targets with clang and runs
 # each briefly (see scripts/fuzz.sh for longer runs). The suites that need a database server use a
-# throwaway PostgreSQL cluster started here and stopped however the run ends. Says how long each phase took.
+# throwaway PostgreSQL cluster, the printing suites a throwaway CUPS scheduler with queues of its
+# own; both are started here and stopped however the run ends. Says how long each phase took.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -14,19 +15,26 @@ pg_dir=$(mktemp -d /tmp/r207-pg.XXXXXX)
 # Suites that need servers of their own (a restart, a standby taking over) start them under this folder;
 # whatever they leave running when they end, even by a crash, is stopped here too.
 export R207_TEST_CLUSTERS=$pg_dir/more
-stop_cluster() {
+cups_dir=$(mktemp -d /tmp/r207-cups.XXXXXX)
+stop_servers() {
     local extra
     for extra in "$R207_TEST_CLUSTERS"/*/; do
         [ -d "$extra" ] && "$root/scripts/pg-cluster.sh" kill "$extra" || true
     done
     "$root/scripts/pg-cluster.sh" stop "$pg_dir" || true
     rm -rf "$pg_dir"
+    "$root/scripts/cups-scheduler.sh" stop "$cups_dir" || true
+    rm -rf "$cups_dir"
 }
-trap stop_cluster EXIT
-# A signal ends the script through exit, so the EXIT trap stops the cluster then too.
+trap stop_servers EXIT
+# A signal ends the script through exit, so the EXIT trap stops the servers then too.
 trap 'exit 130' INT TERM HUP
 R207_TEST_PG=$("$root/scripts/pg-cluster.sh" start "$pg_dir")
 export R207_TEST_PG
+# The scheduler's socket: the GUI tests make it their only print spooler (CUPS_SERVER), so no test
+# ever prints on the machine's own printers.
+R207_TEST_CUPS=$("$root/scripts/cups-scheduler.sh" start "$cups_dir")
+export R207_TEST_CUPS
 
 phases=()
 # timed NAME COMMAND...: runs the command and keeps how long it took for the summary.

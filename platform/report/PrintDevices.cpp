@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -27,32 +28,45 @@ QPageSize pageSizeFor(QSizeF paperMm) {
     return QPageSize(paperMm, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
 }
 
-void paintPages(QPainter& painter, QPagedPaintDevice& device, PageStream& pages, PageSpan span) {
+} // namespace
+
+void paintPages(QPainter& painter, QPagedPaintDevice& device, PageStream& pages, PageSpan span,
+                const std::function<void(int painted)>& afterPage) {
     PagePainter pagePainter;
     const double pxPerMm = device.logicalDpiX() / 25.4;
-    bool anyPainted = false;
-    const auto paintOne = [&](const Page& page) {
-        if (anyPainted && !device.newPage())
-            throw std::runtime_error("Não foi possível iniciar uma nova página na impressão.");
-        pagePainter.paint(painter, page, pxPerMm);
-        anyPainted = true;
-    };
-    // The pages before the span are laid out all the same (their sums and numbers carry on) but
-    // only the latest is held, for a span that starts past the end. Generation stops after the span.
-    std::optional<Page> beforeSpan;
+    int painted = 0;
+    // The pages before the span are laid out all the same (their sums and numbers carry on) and let
+    // go. Generation stops after the span.
     for (int index = 0; index <= span.last; ++index) {
-        std::optional<Page> page = pages.next();
+        const std::optional<Page> page = pages.next();
         if (!page)
             break;
-        if (index >= span.first)
-            paintOne(*page);
-        else
-            beforeSpan = std::move(page);
+        if (index < span.first)
+            continue;
+        if (painted > 0 && !device.newPage())
+            throw std::runtime_error("Não foi possível iniciar uma nova página na impressão.");
+        pagePainter.paint(painter, *page, pxPerMm);
+        ++painted;
+        if (afterPage)
+            afterPage(painted);
     }
-    if (!anyPainted && beforeSpan)
-        paintOne(*beforeSpan);
+    // Other pages in place of the ones asked for would pass for the report the person chose.
+    if (painted == 0)
+        throw std::runtime_error(noPageInRange(pages.pagesDone()).toStdString());
 }
-} // namespace
+
+QString noPageInRange(int reportPages) {
+    return QStringLiteral("Nenhuma página do relatório está no intervalo de páginas escolhido: o relatório tem %1 "
+                          "página(s).")
+        .arg(reportPages);
+}
+
+void configurePdf(QPdfWriter& writer, const QPageLayout& layout, const QString& title) {
+    writer.setResolution(pdfResolutionDpi);
+    writer.setTitle(title);
+    writer.setCreator(QCoreApplication::applicationName());
+    writer.setPageLayout(layout);
+}
 
 PageSpan chosenPages(const QPrinter& printer) {
     PageSpan span;
@@ -83,10 +97,7 @@ void writePdf(PageStream& pages, PageSpan span, QSizeF paperMm, const QString& p
         throw failure(file.errorString());
     {
         QPdfWriter writer(&file);
-        writer.setResolution(pdfResolutionDpi);
-        writer.setTitle(title);
-        writer.setCreator(QCoreApplication::applicationName());
-        writer.setPageLayout(QPageLayout(pageSizeFor(paperMm), QPageLayout::Portrait, QMarginsF()));
+        configurePdf(writer, QPageLayout(pageSizeFor(paperMm), QPageLayout::Portrait, QMarginsF()), title);
         QPainter painter;
         if (!painter.begin(&writer))
             throw failure(file.errorString());
@@ -103,17 +114,6 @@ void preparePrinter(QPrinter& printer, QSizeF paperMm, const QString& documentNa
     printer.setDocName(documentName);
     printer.setFullPage(true);
     printer.setPageLayout(QPageLayout(pageSizeFor(paperMm), QPageLayout::Portrait, QMarginsF()));
-}
-
-void printPages(PageStream& pages, QPrinter& printer) {
-    const QString failure =
-        QStringLiteral("Não foi possível imprimir o relatório na impressora \"%1\".").arg(printer.printerName());
-    QPainter painter;
-    if (!painter.begin(&printer))
-        throw std::runtime_error(failure.toStdString());
-    paintPages(painter, printer, pages, chosenPages(printer));
-    if (!painter.end())
-        throw std::runtime_error(failure.toStdString());
 }
 
 } // namespace report

@@ -2,6 +2,7 @@
 
 #include "report/PrintDevices_p.h"
 #include "report/ReportGenerator_p.h"
+#include "report/SpoolerJob_p.h"
 #include "report/TextMeasurer.h"
 #include "ui/MessageHub.h"
 
@@ -111,7 +112,7 @@ void Report::printToDevices() {
     emit generationRequested();
 }
 
-void Report::print() {
+void Report::print(int knownPageCount) {
     if (deviceType_ == QLatin1String("Screen")) {
         printToDevices();
         return;
@@ -124,19 +125,23 @@ void Report::print() {
     QPrinter& target = printer();
     preparePrinter(target, pageSetup_.paperMm, documentName_);
     if (showPrintDialog_) {
+        offerWholeReport(target);
         QPrintDialog dialog(&target);
         dialog.setOption(QAbstractPrintDialog::PrintToFile, allowPrintToFile_);
         dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+        if (knownPageCount > 0)
+            dialog.setMinMax(1, knownPageCount);
         // Through the message hub, so that scripted sessions can answer the dialog too.
         if (ui::showModal(dialog) != QDialog::Accepted)
             return;
     }
     const std::unique_ptr<PageStream> stream = startGeneration();
-    // A file chosen in the dialog is written by the PDF device, which never leaves a partial file.
-    if (allowPrintToFile_ && !target.outputFileName().isEmpty())
+    // A file (chosen in the dialog, or set by the caller) is written by the PDF device, which never
+    // leaves a partial file.
+    if (!target.outputFileName().isEmpty())
         writePdf(*stream, chosenPages(target), pageSetup_.paperMm, target.outputFileName(), title());
     else
-        printPages(*stream, target);
+        spoolPages(*stream, target, title(), knownPageCount);
 }
 
 } // namespace report

@@ -116,9 +116,11 @@ public:
 
     // Prints to the current device: asks the viewers to generate on "Screen", shows the print
     // dialog (when asked) and prints on "Printer", writes the file on "PDFFile"; paper devices get
-    // each page as it is laid out. A file chosen in the print dialog (print to file allowed) is
-    // written as on "PDFFile". Failures are thrown.
-    void print();
+    // each page as it is laid out. The dialog offers every page and one copy at each print, and only
+    // pages 1 to knownPageCount when the caller has laid the report out already (0: not known). A
+    // file chosen in the print dialog is written as on "PDFFile"; a printer gets one job, complete or
+    // not at all. Failures, and a page range without any of the report's pages, are thrown.
+    void print(int knownPageCount = 0);
     // Asks the viewers bound to this report to generate its pages, whatever the device.
     void printToDevices();
 

@@ -301,7 +301,8 @@ void ReportViewer::printNow() {
         }
     } restore{*this, report_->deviceType()};
     report_->setDeviceType(QStringLiteral("Printer"));
-    report_->print();
+    // The count of the last generation that reached its end: pages of a stopped one are not the whole.
+    report_->print(report_->pageCount());
 }
 
 } // namespace report

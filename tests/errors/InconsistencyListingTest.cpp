@@ -230,14 +230,17 @@ TEST_F(ListingReport, PlacesEveryElementAndContinuesADescriptionOnTheNextPage) {
 TEST_F(ListingReport, PrintsThroughTheEnginesPrintDialog) {
     QTemporaryDir folder;
     const QString path = folder.filePath("listagem.pdf");
-    form->Relatorio->printer().setOutputFormat(QPrinter::PdfFormat);
-    form->Relatorio->printer().setOutputFileName(path);
     bool offersFile = false;
     responder.onNextDialog([&](QDialog& window) {
         auto* print = qobject_cast<QPrintDialog*>(&window);
         ASSERT_NE(print, nullptr);
         offersFile = print->testOption(QAbstractPrintDialog::PrintToFile);
-        window.accept();
+        // "Print to file" chosen in the dialog, whatever printers the machine has: OK would otherwise
+        // take the default printer the dialog preselects.
+        print->printer()->setOutputFormat(QPrinter::PdfFormat);
+        print->printer()->setOutputFileName(path);
+        window.setResult(QDialog::Accepted);
+        window.hide();
     });
     form->B_Imprime->click();
     EXPECT_TRUE(offersFile);
