@@ -52,7 +52,7 @@ void R207DatabaseTest::stage(int key, const std::optional<QSet<qint64>>& values)
             InsereClausulaIn(key, QVariant(double(value)));
 }
 
-void R207DatabaseTest::openBalance(db::Query& query, const hostdb::test::BalanceFilter& filter) {
+void R207DatabaseTest::openBalance(db::Query& query, const hostdb::test::BalanceFilter& filter, int pageRows) {
     stage(1, filter.produtos);
     stage(2, filter.sifs);
     BalanceQueryParameters parameters;
@@ -64,6 +64,7 @@ void R207DatabaseTest::openBalance(db::Query& query, const hostdb::test::Balance
     parameters.dataFinal = filter.dataFinal;
     parameters.tipoDoc = filter.tipoDoc.value_or(QString());
     parameters.numeroDoc = filter.numeroDoc.value_or(QString());
+    parameters.pageRows = pageRows;
     openBalanceQuery(query, parameters);
 }
 
