@@ -21,12 +21,13 @@ double ProductParts::boundBefore(std::size_t index) const {
 
 std::size_t ProductParts::partSize(qint64 rowsRead) const {
     if (rowsRead == 0)
-        // Nothing known yet of how many lines a product makes: one product, then twice as many
-        // for as long as none made a line.
         return started_ ? lastSize_ * 2 : 1;
+    // One line past the page tells that the page is complete.
+    const qint64 missing = pageRows_ + 1 - rowsRead;
+    if (missing <= 0)
+        return codes_.size() - read_;
     const double rowsPerProduct = double(rowsRead) / double(read_);
-    const double wantedRows = std::max<double>(pageRows_ + 1 - double(rowsRead), double(rowsRead));
-    return std::size_t(std::max(1.0, std::ceil(wantedRows / rowsPerProduct)));
+    return std::size_t(std::max(1.0, std::ceil(double(missing) / rowsPerProduct)));
 }
 
 std::optional<ProductRange> ProductParts::next(qint64 rowsRead) {

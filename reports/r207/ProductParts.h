@@ -1,9 +1,10 @@
 #pragma once
 // The balance query read in parts over ranges of product codes, in code order. The query orders by
 // product code first, so the parts' rows, one after another, are the whole statement's rows in the
-// report's order; the report's first page needs only the first part. The first part is sized to
-// fill about one page, each later one to read about as many rows as all parts before it together,
-// so a report costs a handful of runs whatever its length.
+// report's order; the report's first page needs only the first part. Parts are sized to fill the
+// first page (one product first, then as many as the lines read so far promise, twice as many
+// while none made a line); once the page is full, the rest is one part. Every run walks the
+// period's receivings again, whatever its products, so more parts would cost more in all.
 
 #include <QtGlobal>
 

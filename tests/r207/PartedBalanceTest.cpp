@@ -35,12 +35,12 @@ struct PartsCase {
 // an overlap and hold each code once.
 TEST(ProductParts, RangesCoverEveryCodeOnceInPartsSizedByTheLinesRead) {
     const PartsCase cases[] = {
-        {"a page first, then as much as before", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {2, 2, 2, 2, 2, 2, 2, 2, 2, 2}, 5,
-         {1, 2, 3, 4}},
-        {"products without lines double the next part", {10, 20, 30, 40, 50, 60, 70}, {0, 0, 0, 5, 5, 5, 5}, 5,
-         {1, 2, 4}},
+        {"parts fill the first page, then the rest is one", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+         {2, 2, 2, 2, 2, 2, 2, 2, 2, 2}, 5, {1, 2, 7}},
+        {"products without lines double the next part", {10, 20, 30, 40, 50, 60, 70, 80}, {0, 0, 0, 1, 1, 1, 9, 9},
+         5, {1, 2, 4, 1}},
         {"one product", {1015}, {3}, 70, {1}},
-        {"codes with decimals", {1015.1, 1015.2, 2000}, {100, 1, 1}, 70, {1, 1, 1}},
+        {"codes with decimals", {1015.1, 1015.2, 2000}, {100, 1, 1}, 70, {1, 2}},
     };
     for (const PartsCase& c : cases) {
         SCOPED_TRACE(c.name);
