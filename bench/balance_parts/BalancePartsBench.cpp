@@ -1,12 +1,18 @@
 // balance_parts_bench [--scale BOXES] [--db PATH] [--days D] [--runs N] [--page-rows L]
 //
 // On a demo database (built, or made by "orvexdb create"; a server one by its connection string,
-// passwords from ORVEXDB_PASSWORD and ORVEXDB_ROLE_PASSWORD), logged in as the demo supervisor:
-// the report's statement run once over D days, read to its first row and to its end; the same
-// period read in parts as the R207 action reads it (a page of L detail lines); and the one-day
-// report's first row. Runs alternate; prints the best of N and the ratios the report is held to.
+// passwords from ORVEXDB_PASSWORD and ORVEXDB_ROLE_PASSWORD), logged in as the demo supervisor
+// through the R207 module: the report's statement run once over D days, read to its first row and
+// to its end; the same period read in parts as the R207 action reads it (a page of L detail lines);
+// the one-day report's first row; and the R207 form's "&Visualiza" to the preview's first page
+// painted, for the period and for one day. Runs alternate; prints the best of N and the ratios the
+// report is held to.
 
 #include "BenchDatabase.h"
+#include "PreviewClick.h"
+
+#include "app/host/HostLogin.h"
+#include "app/host/LoadedModule.h"
 
 #include "reports/r207/BalanceQuery.h"
 
@@ -101,9 +107,15 @@ int main(int argc, char* argv[]) {
         db::embedded::installDriver();
         QTemporaryDir dir;
         const bench::BenchDatabase database = bench::benchDatabase(args, dir, 200000);
-        const auto login = bench::supervisorLogin(database, QStringLiteral("Data_Base"));
+        const auto login = bench::supervisorLogin(database);
+        LoadedModule module(QStringLiteral(R207_MODULE_FILE));
+        module.DBSync(0, login->handle(), 0);
+        ReportInput periodInput;
+        periodInput.dataInicial = QDate::currentDate().addDays(-days);
+        ReportInput dayInput;
+        dayInput.dataInicial = QDate::currentDate();
         QElapsedTimer timer;
-        std::vector<double> singleFirst, singleAll, partedFirst, partedAll, dayFirst;
+        std::vector<double> singleFirst, singleAll, partedFirst, partedAll, dayFirst, clickPage, clickDayPage;
         int rows = 0, partedRows = 0;
         for (int run = 0; run < runs; ++run) {
             const Reading whole = single(period(days, pageRows), timer);
@@ -115,6 +127,8 @@ int main(int argc, char* argv[]) {
             partedAll.push_back(inParts.allRowsMs);
             partedRows = inParts.rows;
             dayFirst.push_back(parted(period(0, pageRows), timer).firstRowMs);
+            clickPage.push_back(bench::timePreviewClick(module, periodInput).firstPageSeconds * 1000);
+            clickDayPage.push_back(bench::timePreviewClick(module, dayInput).firstPageSeconds * 1000);
         }
         out << days << " days, company 1, " << rows << " rows, best of " << runs << " runs, alternating\n";
         out << "  single statement: first row " << best(singleFirst) << " ms, all rows " << best(singleAll) << " ms\n";
@@ -125,6 +139,9 @@ int main(int argc, char* argv[]) {
             << (best(partedFirst) - best(dayFirst)) / best(singleAll) << "  (target <= 0.1)\n";
         out << "  whole report in parts against the single statement: " << best(partedAll) / best(singleAll)
             << "  (target <= 1.05)\n";
+        out << "  \"&Visualiza\" to the preview's first page painted: " << best(clickPage) << " ms; for one day "
+            << best(clickDayPage) << " ms; later than one day's, of the single statement's time: "
+            << (best(clickPage) - best(clickDayPage)) / best(singleAll) << "  (target <= 0.1)\n";
         return partedRows == rows ? 0 : 1;
     } catch (const std::exception& error) {
         out << "failed: " << error.what() << '\n';
