@@ -6,6 +6,10 @@
 namespace {
 // Beyond any NUMBER(12,2) product code.
 constexpr double beyondEveryCode = 1e15;
+// A page holds some seventy lines and a product makes tens of them in a month at a plant's volume,
+// so four products fill page 1 in one part for periods of weeks. On a file a part costs a walk of the
+// period's receivings whatever its products, on a server its products' boxes: four cost about one.
+constexpr std::size_t firstPartProducts = 4;
 } // namespace
 
 ProductParts::ProductParts(std::vector<double> codes, int pageRows)
@@ -21,7 +25,7 @@ double ProductParts::boundBefore(std::size_t index) const {
 
 std::size_t ProductParts::partSize(qint64 rowsRead) const {
     if (rowsRead == 0)
-        return started_ ? lastSize_ * 2 : 1;
+        return started_ ? lastSize_ * 2 : firstPartProducts;
     // One line past the page tells that the page is complete.
     const qint64 missing = pageRows_ + 1 - rowsRead;
     if (missing <= 0)

@@ -2,7 +2,7 @@
 // The balance query read in parts over ranges of product codes, in code order. The query orders by
 // product code first, so the parts' rows, one after another, are the whole statement's rows in the
 // report's order; the report's first page needs only the first part. Parts are sized to fill the
-// first page (one product first, then as many as the lines read so far promise, twice as many
+// first page (a few products first, then as many as the lines read so far promise, twice as many
 // while none made a line); once the page is full, the rest is one part. Every run walks the
 // period's receivings again, whatever its products, so more parts would cost more in all.
 

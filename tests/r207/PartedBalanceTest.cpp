@@ -35,11 +35,11 @@ struct PartsCase {
 TEST(ProductParts, RangesCoverEveryCodeOnceInPartsSizedByTheLinesRead) {
     const PartsCase cases[] = {
         {"parts fill the first page, then the rest is one", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
-         {2, 2, 2, 2, 2, 2, 2, 2, 2, 2}, 5, {1, 2, 7}},
-        {"products without lines double the next part", {10, 20, 30, 40, 50, 60, 70, 80}, {0, 0, 0, 1, 1, 1, 9, 9},
-         5, {1, 2, 4, 1}},
+         {2, 2, 0, 0, 1, 1, 1, 1, 1, 1}, 5, {4, 2, 4}},
+        {"products without lines double the next part", {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 130},
+         {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9}, 5, {4, 8, 1}},
         {"one product", {1015}, {3}, 70, {1}},
-        {"codes with decimals", {1015.1, 1015.2, 2000}, {100, 1, 1}, 70, {1, 2}},
+        {"codes with decimals", {1015.1, 1015.2, 1015.3, 1015.4, 1015.5, 2000}, {100, 1, 1, 1, 1, 1}, 70, {4, 2}},
     };
     for (const PartsCase& c : cases) {
         SCOPED_TRACE(c.name);
