@@ -35,7 +35,8 @@ int main(int argc, char* argv[]) {
     const QString program = QStringLiteral("orvexdb");
     QCommandLineParser parser;
     parser.setApplicationDescription(description());
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("sql, create or upgrade, then its arguments"),
+    parser.addPositionalArgument(QStringLiteral("command"),
+                                 QStringLiteral("sql, create or upgrade, then its arguments"),
                                  QStringLiteral("COMMAND [ARGS...]"));
     // Everything after the command's name belongs to the command.
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);

@@ -92,7 +92,9 @@ Reading parted(const BalanceQueryParameters& parameters, QElapsedTimer& timer) {
     return readToEnd(query, timer, [&] { openBalanceQuery(query, parameters); });
 }
 
-double best(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
+double best(const std::vector<double>& values) {
+    return *std::min_element(values.begin(), values.end());
+}
 
 } // namespace
 
@@ -132,8 +134,8 @@ int main(int argc, char* argv[]) {
         }
         out << days << " days, company 1, " << rows << " rows, best of " << runs << " runs, alternating\n";
         out << "  single statement: first row " << best(singleFirst) << " ms, all rows " << best(singleAll) << " ms\n";
-        out << "  in parts:         first row " << best(partedFirst) << " ms, all rows " << best(partedAll)
-            << " ms (" << partedRows << " rows)\n";
+        out << "  in parts:         first row " << best(partedFirst) << " ms, all rows " << best(partedAll) << " ms ("
+            << partedRows << " rows)\n";
         out << "  one-day report:   first row " << best(dayFirst) << " ms\n";
         out << "  first row later than the one-day report, of the single statement's time: "
             << (best(partedFirst) - best(dayFirst)) / best(singleAll) << "  (target <= 0.1)\n";

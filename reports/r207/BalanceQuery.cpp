@@ -198,8 +198,7 @@ void openBalanceQuery(db::Query& query, const BalanceQueryParameters& parameters
     query.paramByName(QStringLiteral("data_inicial")).setAsDate(parameters.dataInicial);
     query.paramByName(QStringLiteral("data_final")).setAsDate(parameters.dataFinal);
 
-    const auto parts =
-        std::make_shared<ProductParts>(reportProducts(parameters.filtraProdutos), parameters.pageRows);
+    const auto parts = std::make_shared<ProductParts>(reportProducts(parameters.filtraProdutos), parameters.pageRows);
     query.setNextPart([parts](db::Query& parted) {
         showProductsRead(*parts);
         return bindNextPart(parted, *parts);

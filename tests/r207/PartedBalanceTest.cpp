@@ -27,17 +27,23 @@ struct PartsCase {
     std::vector<double> codes;
     std::vector<int> rowsPerProduct; // what each product makes, in code order
     int pageRows;
-    std::vector<int> partSizes;      // products per part
+    std::vector<int> partSizes; // products per part
 };
 
 // Reads every part as a query would and checks that the ranges follow each other without a gap or
 // an overlap and hold each code once.
 TEST(ProductParts, RangesCoverEveryCodeOnceInPartsSizedByTheLinesRead) {
     const PartsCase cases[] = {
-        {"parts fill the first page, then the rest is one", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
-         {2, 2, 0, 0, 1, 1, 1, 1, 1, 1}, 5, {4, 2, 4}},
-        {"products without lines double the next part", {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 130},
-         {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9}, 5, {4, 8, 1}},
+        {"parts fill the first page, then the rest is one",
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+         {2, 2, 0, 0, 1, 1, 1, 1, 1, 1},
+         5,
+         {4, 2, 4}},
+        {"products without lines double the next part",
+         {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 130},
+         {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9},
+         5,
+         {4, 8, 1}},
         {"one product", {1015}, {3}, 70, {1}},
         {"codes with decimals", {1015.1, 1015.2, 1015.3, 1015.4, 1015.5, 2000}, {100, 1, 1, 1, 1, 1}, 70, {4, 2}},
     };
@@ -123,7 +129,8 @@ TEST_F(PartedBalanceTest, NoPartFindingARowTellsTheUserOnce) {
 TEST_F(PartedBalanceTest, ProgressCountsTheProductsReadOfTheirWhole) {
     ProgressResponder progress;
     QWidget window;
-    const ui::ActionProgress action(&window, {QStringLiteral("R207"), QStringLiteral("..."), QStringLiteral("Cancelar")});
+    const ui::ActionProgress action(&window,
+                                    {QStringLiteral("R207"), QStringLiteral("..."), QStringLiteral("Cancelar")});
     openBalance(parted, month(), 3);
     const std::size_t atFirstRow = progress.steps.size();
     readAll();

@@ -20,10 +20,10 @@ using hostdb::test::BalanceRow;
 // sorted, since the database promises no order among them.
 // Each row is its columns' texts joined by ";".
 using Rows = std::vector<std::string>;
-const QStringList orderKeys = {QStringLiteral("CODIGO_PRODUTO"),        QStringLiteral("DESCRICAO"),
-                               QStringLiteral("SIF"),                   QStringLiteral("ID_RECEPCAO_PRODUTO"),
-                               QStringLiteral("TIPO_CERTIFICADO"),      QStringLiteral("CERTIFICADO_SANITARIO"),
-                               QStringLiteral("DATA_PRODUCAO")};
+const QStringList orderKeys = {
+    QStringLiteral("CODIGO_PRODUTO"),      QStringLiteral("DESCRICAO"),        QStringLiteral("SIF"),
+    QStringLiteral("ID_RECEPCAO_PRODUTO"), QStringLiteral("TIPO_CERTIFICADO"), QStringLiteral("CERTIFICADO_SANITARIO"),
+    QStringLiteral("DATA_PRODUCAO")};
 
 Rows readRows(db::Query& query) {
     std::vector<std::pair<std::string, std::string>> keyed;
@@ -93,7 +93,8 @@ QList<double> staged(int key) {
     QList<double> values;
     db::Query query;
     query.setDatabaseName(QStringLiteral("Data_Base"));
-    query.sql().setText(QStringLiteral("select numero from orvex.clausula_in where chave = %1 order by numero").arg(key));
+    query.sql().setText(
+        QStringLiteral("select numero from orvex.clausula_in where chave = %1 order by numero").arg(key));
     for (query.open(); !query.eof(); query.next())
         values << query.field(0).asFloat();
     return values;

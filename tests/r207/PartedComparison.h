@@ -3,8 +3,8 @@
 // "Data_Base", whichever engine serves it: the form's filter combinations, the rows both return,
 // and the lists staged meanwhile.
 
-#include "ExpectedBalance.h"
 #include "DemoRowsCollector.h"
+#include "ExpectedBalance.h"
 
 #include <QList>
 #include <QStringList>
@@ -34,7 +34,8 @@ struct FilterCase {
 };
 // Every product, a list edged by products without lines (and a code no product has), a list of one
 // product, a SIF list, a certificate type, a type and number, a longer period; base is the month.
-std::vector<FilterCase> formFilterCases(const hostdb::test::BalanceFilter& base, const hostdb::test::DemoRowsCollector& demo);
+std::vector<FilterCase> formFilterCases(const hostdb::test::BalanceFilter& base,
+                                        const hostdb::test::DemoRowsCollector& demo);
 
 // For each case: the parted reading (many parts: a page of a few lines) returns the single
 // statement's rows, in its order (rows tied on every key of the order as a set), and leaves the

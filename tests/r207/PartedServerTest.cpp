@@ -49,7 +49,8 @@ std::unique_ptr<db::Database> PartedServerTest::dataBase_;
 
 TEST_F(PartedServerTest, PartsReadTheSingleStatementsRowsForEveryFilter) {
     const db::WorkUnit action;
-    r207test::expectPartsReadTheSingleStatementsRows(r207test::formFilterCases(r207test::reportMonth(options_.today), *rows_));
+    r207test::expectPartsReadTheSingleStatementsRows(
+        r207test::formFilterCases(r207test::reportMonth(options_.today), *rows_));
 }
 
 } // namespace
