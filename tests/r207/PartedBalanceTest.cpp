@@ -117,6 +117,10 @@ TEST_F(PartedBalanceTest, PartsReadTheSingleStatementsRowsForEveryFilter) {
     r207test::expectPartsReadTheSingleStatementsRows(r207test::formFilterCases(month(), *rows_));
 }
 
+TEST_F(PartedBalanceTest, GivingTheActionUpStopsTheRemainingParts) {
+    EXPECT_LT(r207test::readMonthGivingUpAfterTheFirstPart(month()), int(rows_->produtos.size()));
+}
+
 TEST_F(PartedBalanceTest, NoPartFindingARowTellsTheUserOnce) {
     BalanceFilter filter = month();
     // A period before any receiving: every product is read, in parts, and none makes a line.

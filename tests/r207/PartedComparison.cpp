@@ -2,12 +2,20 @@
 
 #include "reports/r207/BalanceQuery.h"
 
+#include "support/ScriptedResponder.h"
+
 #include "data/RotinasBanco.h"
 #include "db/Query.h"
+#include "db/StatementProgress.h"
+#include "ui/ActionProgress.h"
+
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace r207test {
 
@@ -189,6 +197,52 @@ void expectPartsReadTheSingleStatementsRows(const std::vector<FilterCase>& cases
         EXPECT_EQ(staged(1), userList);
         EXPECT_EQ(userList.size(), c.filter.produtos ? c.filter.produtos->size() : 0);
     }
+}
+
+int readMonthGivingUpAfterTheFirstPart(const BalanceFilter& month) {
+    // Hears the action's progress; at the first part's end the person gives up, and the driver's
+    // next question (a progress interval later) gets the answer.
+    class GivingUp : public support::ScriptedResponder {
+    public:
+        void busyProgress(const QString&, qint64 done, qint64) override {
+            productsRead = int(done);
+            if (done > 0 && !givenUp) {
+                givenUp = true;
+                std::this_thread::sleep_for(db::progressInterval + std::chrono::milliseconds(5));
+            }
+        }
+        bool givenUp = false;
+        int productsRead = 0;
+    } person;
+    QWidget window;
+    const ui::ActionProgress action(&window,
+                                    {QStringLiteral("R207"), QStringLiteral("..."), QStringLiteral("Cancelar")});
+    const db::ScopedProgressHandler answering([&] { return !person.givenUp; });
+
+    db::Query parted;
+    parted.setDatabaseName(QStringLiteral("Data_Base"));
+    parted.setForwardOnly(true);
+    parted.sql().setStrings(partedBalanceQueryLines());
+    openParted(parted, month, 3);
+    EXPECT_EQ(person.productsRead, 0);
+    EXPECT_THROW(
+        {
+            while (!parted.eof())
+                parted.next();
+        },
+        db::StatementCancelled);
+    const int stoppedAt = person.productsRead;
+    EXPECT_GT(stoppedAt, 0);
+    // The session goes on: the same reading, left alone, reads every product.
+    person.givenUp = true;
+    parted.close();
+    const db::ScopedProgressHandler unwatched({});
+    openParted(parted, month, 3);
+    int rows = 0;
+    for (; !parted.eof(); parted.next())
+        ++rows;
+    EXPECT_GT(rows, 0);
+    return stoppedAt;
 }
 
 } // namespace r207test

@@ -42,4 +42,9 @@ std::vector<FilterCase> formFilterCases(const hostdb::test::BalanceFilter& base,
 // user's staged list as it was.
 void expectPartsReadTheSingleStatementsRows(const std::vector<FilterCase>& cases);
 
+// Reads the month in parts inside an action and gives the action up once the first part is read, as
+// Esc or "Cancelar" does: the next part's statement stops with StatementCancelled, no later part
+// starts, and the session serves the next reading. Returns the products read when it stopped.
+int readMonthGivingUpAfterTheFirstPart(const hostdb::test::BalanceFilter& month);
+
 } // namespace r207test

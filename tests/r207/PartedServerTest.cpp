@@ -53,4 +53,19 @@ TEST_F(PartedServerTest, PartsReadTheSingleStatementsRowsForEveryFilter) {
         r207test::formFilterCases(r207test::reportMonth(options_.today), *rows_));
 }
 
+// Given up after the first part, the server runs nothing more for the session: the next part's
+// statement was cancelled on the server and no later one was sent.
+TEST_F(PartedServerTest, GivingTheActionUpStopsTheRemainingPartsOnTheServer) {
+    {
+        const db::WorkUnit action;
+        EXPECT_LT(r207test::readMonthGivingUpAfterTheFirstPart(r207test::reportMonth(options_.today)),
+                  int(rows_->produtos.size()));
+    }
+    auto admin = connect();
+    EXPECT_EQ(admin->value(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = $1"
+                                          " AND state = 'active' AND pid <> pg_backend_pid()"),
+                           {database_}),
+              QStringLiteral("0"));
+}
+
 } // namespace
