@@ -3,6 +3,7 @@
 #include "hostdb/DemoWriter.h"
 #include "hostdb/HostSchema.h"
 #include "hostdb/PkgErro.h"
+#include "hostdb/PlanSchema.h"
 
 #include "db/DatabaseError.h"
 #include "db/embedded/DatabaseAdmin.h"
@@ -48,7 +49,7 @@ DemoCounts build(const HostDatabaseSettings& settings) {
         else
             admin.createSchema(schema.name, kRole);
     }
-    admin.runStatements(hostSchemaStatements());
+    admin.runStatements(hostSchemaStatements() + planStatements());
 
     DemoCounts counts;
     admin.begin();

@@ -7,5 +7,6 @@ namespace orvexdb {
 
 int sqlCommand(const QStringList& arguments);
 int createCommand(const QStringList& arguments);
+int upgradeCommand(const QStringList& arguments);
 
 } // namespace orvexdb

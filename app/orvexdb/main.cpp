@@ -17,6 +17,7 @@ struct Command {
 const Command commands[] = {
     {"sql", orvexdb::sqlCommand, "runs the statements read from standard input, results as CSV"},
     {"create", orvexdb::createCommand, "creates a database, with demo data on request"},
+    {"upgrade", orvexdb::upgradeCommand, "adds to an existing database what the report's plans need"},
 };
 
 QString description() {
@@ -34,7 +35,8 @@ int main(int argc, char* argv[]) {
     const QString program = QStringLiteral("orvexdb");
     QCommandLineParser parser;
     parser.setApplicationDescription(description());
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("sql or create, then its arguments"),
+    parser.addPositionalArgument(QStringLiteral("command"),
+                                 QStringLiteral("sql, create or upgrade, then its arguments"),
                                  QStringLiteral("COMMAND [ARGS...]"));
     // Everything after the command's name belongs to the command.
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);

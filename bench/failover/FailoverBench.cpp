@@ -62,7 +62,7 @@ void reportFirstRow() {
     stageNumberList(QString(), 2);
     db::Query query;
     query.setDatabaseName(QStringLiteral("Data_Base"));
-    query.sql().setStrings(balanceQueryLines());
+    query.sql().setStrings(partedBalanceQueryLines());
     BalanceQueryParameters parameters;
     parameters.codigoEmpresa = 1;
     parameters.dataBase = QDate::currentDate();

@@ -45,12 +45,12 @@ public:
         return ui::ModalResult::Ok;
     }
     int runModal(QDialog& dialog) override {
-        PaintWatch watch;
+        PaintWatch watch(sinceClick_);
         qApp->installEventFilter(&watch);
         dialog.show();
-        while (!watch.pagePainted && dialog.isVisible())
+        while (watch.paintedAt < 0 && dialog.isVisible())
             QApplication::processEvents(QEventLoop::AllEvents, 50);
-        firstPageSeconds = seconds(sinceClick_);
+        firstPageSeconds = watch.paintedAt;
         qApp->removeEventFilter(&watch);
         if (auto* viewer = dialog.findChild<report::ReportViewer*>()) {
             while (viewer->isGenerating() && dialog.isVisible())
@@ -65,12 +65,17 @@ public:
     void beep() override {}
 
 private:
+    // The clock is read at the paint itself: the viewer may paint from inside a slice that goes on
+    // reading the report's next rows, before the loop that waits here gets control back.
     struct PaintWatch : QObject {
-        bool pagePainted = false;
+        explicit PaintWatch(const QElapsedTimer& sinceClick) : sinceClick(sinceClick) {}
+        const QElapsedTimer& sinceClick;
+        double paintedAt = -1;
         bool eventFilter(QObject* watched, QEvent* event) override {
-            if (event->type() == QEvent::Paint)
+            if (event->type() == QEvent::Paint && paintedAt < 0)
                 if (auto* viewer = qobject_cast<report::ReportViewer*>(watched->parent()))
-                    pagePainted = pagePainted || (viewer->viewport() == watched && viewer->pageCount() > 0);
+                    if (viewer->viewport() == watched && viewer->pageCount() > 0)
+                        paintedAt = seconds(sinceClick);
             return false;
         }
     };

@@ -36,6 +36,7 @@ struct Query::Private {
     bool cachedUpdates = false;
     bool forwardOnly = false;
     std::function<void(Query&)> afterOpen;
+    std::function<bool(Query&)> nextPart;
     qint64 rowsAffected = 0;
     bool setsUpSession = false;
 
@@ -89,6 +90,16 @@ struct Query::Private {
         return prepared;
     }
 
+    std::unique_ptr<DriverStatement> executeBound(DriverConnection& on) const {
+        std::unique_ptr<DriverStatement> statement = prepareBound(on);
+        if (!statement->returnsRows())
+            fail(QStringLiteral("The statement returns no rows; run it with ExecSQL"));
+        if (forwardOnly)
+            statement->readsEveryRow();
+        statement->execute();
+        return statement;
+    }
+
     int fetchedCount() const { return firstKept + rows->rowCount(); }
 
     void standOn(int at) {
@@ -131,12 +142,7 @@ void Query::open() {
         return;
     Database& database = d->resolveDatabase();
     std::shared_ptr<DriverConnection> connection = database.connection();
-    std::unique_ptr<DriverStatement> statement = d->prepareBound(*connection);
-    if (!statement->returnsRows())
-        fail(QStringLiteral("The statement returns no rows; run it with ExecSQL"));
-    if (d->forwardOnly)
-        statement->readsEveryRow();
-    statement->execute();
+    std::unique_ptr<DriverStatement> statement = d->executeBound(*connection);
 
     const int columnCount = statement->columnCount();
     d->columns.clear();
@@ -180,10 +186,13 @@ void Query::fetchNext() {
         into.clear();
     RowWriter writer(into);
     into.beginRow();
-    if (!d->statement->fetch(writer)) {
-        // Every row has been read now; let the server release the cursor.
+    while (!d->statement->fetch(writer)) {
+        // Every row of this run has been read now; let the server release the cursor.
         d->statement.reset();
-        return;
+        if (!d->nextPart || !d->nextPart(*this))
+            return;
+        d->statement = d->executeBound(*d->connection);
+        into.beginRow();
     }
     into.finishRow();
     if (d->forwardOnly) {
@@ -361,6 +370,8 @@ void Query::setForwardOnly(bool enabled) {
 
 int Query::keptRowCount() const { return d->rows->rowCount(); }
 
+int Query::fetchedRowCount() const { return d->fetchedCount(); }
+
 bool Query::editing() const { return d->editing; }
 
 void Query::edit() {
@@ -404,6 +415,11 @@ void Query::leaveEditMode() {
     d->editing = false;
     d->editValues.clear();
     d->editRow.reset(0);
+}
+
+void Query::setNextPart(std::function<bool(Query&)> nextPart) {
+    refuseWhileOpen(d->active);
+    d->nextPart = std::move(nextPart);
 }
 
 void Query::setAfterOpen(std::function<void(Query&)> callback) { d->afterOpen = std::move(callback); }

@@ -104,9 +104,19 @@ public:
     void setForwardOnly(bool enabled);
     // The fetched rows held in memory: all of them, or at most one when forward-only.
     int keptRowCount() const;
+    // The rows fetched since the opening, kept or not.
+    int fetchedRowCount() const;
 
     // Runs after every successful open().
     void setAfterOpen(std::function<void(Query&)> callback);
+
+    // A result read in parts: when the rows of one run of the statement are over, nextPart is
+    // asked for another; when it answers true, having given the parameters (or the rows the text
+    // reads) the values of the next part, the statement runs again on the same connection and its
+    // rows follow as rows of the same opening. A part without rows is followed at once by the
+    // next. So a reader gets a long result's first rows after its first part's cost, not after the
+    // whole statement's. Columns are those of the first part. Set it while the query is closed.
+    void setNextPart(std::function<bool(Query&)> nextPart);
 
 signals:
     void opened();

@@ -1,11 +1,14 @@
 #include "report/ReportViewer.h"
 
+#include "db/StatementProgress.h"
 #include "report/Report.h"
 #include "ui/Guard.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -96,31 +99,59 @@ void ReportViewer::startGeneration() {
 }
 
 void ReportViewer::generateSlice() {
-    if (!stream_)
+    if (!stream_ || inSlice_)
         return;
+    bool finished = false;
+    {
+        // A page's rows may come from a statement that runs now (a report read in parts reads its
+        // next part when the pages reach it). Meanwhile the window answers: the person pages
+        // through what is made, or leaves, which gives the statement up.
+        inSlice_ = true;
+        stopAsked_ = false;
+        const auto leave = qScopeGuard([this] { inSlice_ = false; });
+        const db::ScopedProgressHandler answering([this] { return answerWhileReading(); });
+        try {
+            finished = laySlice();
+        } catch (...) {
+            inSlice_ = false;
+            const bool left = stopAsked_;
+            stopGeneration();
+            // A statement given up because the person left is no error of theirs.
+            if (!left)
+                throw;
+            return;
+        }
+    }
+    if (stopAsked_)
+        stopGeneration();
+    else if (finished)
+        generationDone();
+    else
+        slices_.start();
+}
+
+bool ReportViewer::laySlice() {
     QElapsedTimer slice;
     slice.start();
-    try {
-        do {
-            std::optional<Page> page = stream_->next();
-            if (!page) {
-                generationDone();
-                return;
-            }
-            store_.append(*page);
-            if (pageNo_ == 0) {
-                showPage(1);
-                // The first page gets painted before anything else is laid out.
-                break;
-            }
-            if (wantedPage_ != 0 && wantedPage_ <= pageCount())
-                showPage(wantedPage_);
-        } while (!slice.hasExpired(sliceMs));
-    } catch (...) {
-        stopGeneration();
-        throw;
-    }
-    slices_.start();
+    do {
+        std::optional<Page> page = stream_->next();
+        if (!page)
+            return true;
+        store_.append(*page);
+        if (pageNo_ == 0) {
+            showPage(1);
+            // The first page gets painted before anything else is laid out.
+            return false;
+        }
+        if (wantedPage_ != 0 && wantedPage_ <= pageCount())
+            showPage(wantedPage_);
+    } while (!slice.hasExpired(sliceMs) && !stopAsked_);
+    return false;
+}
+
+bool ReportViewer::answerWhileReading() {
+    QCoreApplication::processEvents();
+    return !stopAsked_;
 }
 
 void ReportViewer::generationDone() {
@@ -138,6 +169,12 @@ void ReportViewer::stopGeneration() {
     slices_.stop();
     wantedPage_ = 0;
     printWaiting_ = false;
+    if (inSlice_) {
+        // Asked by an event handled inside the slice, which is still in the stream: the slice ends
+        // the generation once it is out.
+        stopAsked_ = true;
+        return;
+    }
     if (!stream_)
         return;
     stream_.reset();

@@ -6,7 +6,9 @@
 // The viewer generates in short slices between the events of the user-interface thread: the first
 // page shows as soon as it is laid out and the window answers while the rest are made. A move to a
 // page not made yet waits for it (the status keeps counting the pages) and can be given up by
-// any other move or by stopping the generation.
+// any other move or by stopping the generation. While a slice waits for a statement that reads the
+// report's next rows, the window's events are handled (db/StatementProgress.h), and stopping the
+// generation gives that statement up.
 
 #include "report/PagePainter.h"
 #include "report/PageStore.h"
@@ -100,6 +102,11 @@ private:
     void startGeneration();
     // Lays out pages for a few tens of milliseconds, then lets the event loop run.
     void generateSlice();
+    // The pages of one slice; true once the report is complete.
+    bool laySlice();
+    // The progress handler while a slice runs: handles the window's events; false once the
+    // generation is to stop.
+    bool answerWhileReading();
     void generationDone();
     void printNow();
     void setStatus(const QString& status);
@@ -115,6 +122,8 @@ private:
     QTimer slices_;
     PageStore store_;
     int wantedPage_ = 0; // a page asked for before it exists; 0: none
+    bool inSlice_ = false;
+    bool stopAsked_ = false; // by an event handled inside a slice
     bool printWaiting_ = false;
     int pageNo_ = 0;
     QString status_;

@@ -1,9 +1,14 @@
 #include "reports/r207/BalanceQuery.h"
 
+#include "reports/r207/ProductParts.h"
+
 #include "data/RotinasBanco.h"
 #include "db/Query.h"
+#include "ui/ActionProgress.h"
 #include "ui/Guard.h"
 #include "ui/MessageHub.h"
+
+#include <memory>
 
 namespace {
 
@@ -118,12 +123,58 @@ const char* const sqlLines[] = {
 const QString tipoDocSection = QStringLiteral("TIPO_DOC");
 const QString numeroDocSection = QStringLiteral("NUMERO_DOC");
 
+// The line of the product filter's join, which the part's range follows.
+const QString productJoin = QStringLiteral("   and pr.sequencial_produto = l.sequencial_produto");
+const QString partRange =
+    QStringLiteral("   and pr.codigo_produto >= :produto_de and pr.codigo_produto < :produto_ate");
+
+// The products the report may show, in code order: the user's list when it filters.
+const char* const productCodesSql = "select p.codigo_produto\n"
+                                    "  from orvex_ven.produto p\n"
+                                    " where ((:FILTRA_PRODUTOS = 1) AND (P.CODIGO_PRODUTO IN (SELECT NUMERO FROM "
+                                    "ORVEX.CLAUSULA_IN WHERE CHAVE = 1))\n"
+                                    "        OR  (:FILTRA_PRODUTOS = 0))\n"
+                                    " order by p.codigo_produto";
+
+std::vector<double> reportProducts(double filtraProdutos) {
+    db::Query query;
+    query.setDatabaseName(QStringLiteral("Data_Base"));
+    query.setForwardOnly(true);
+    query.sql().setText(QString::fromLatin1(productCodesSql));
+    query.paramByName(QStringLiteral("FILTRA_PRODUTOS")).setAsFloat(filtraProdutos);
+    std::vector<double> codes;
+    for (query.open(); !query.eof(); query.next())
+        codes.push_back(query.field(0).asFloat());
+    return codes;
+}
+
+void showProductsRead(const ProductParts& parts) {
+    ui::ActionProgress::step(
+        QStringLiteral("Produtos lidos: %1 de %2").arg(parts.productsRead()).arg(parts.productCount()),
+        parts.productsRead(), parts.productCount());
+}
+
+bool bindNextPart(db::Query& query, ProductParts& parts) {
+    const std::optional<ProductRange> range = parts.next(query.fetchedRowCount());
+    if (!range)
+        return false;
+    query.paramByName(QStringLiteral("produto_de")).setAsFloat(range->from);
+    query.paramByName(QStringLiteral("produto_ate")).setAsFloat(range->until);
+    return true;
+}
+
 } // namespace
 
 QStringList balanceQueryLines() {
     QStringList lines;
     for (const char* line : sqlLines)
         lines << QString::fromLatin1(line);
+    return lines;
+}
+
+QStringList partedBalanceQueryLines() {
+    QStringList lines = balanceQueryLines();
+    lines.insert(lines.indexOf(productJoin) + 1, partRange);
     return lines;
 }
 
@@ -146,6 +197,14 @@ void openBalanceQuery(db::Query& query, const BalanceQueryParameters& parameters
     }
     query.paramByName(QStringLiteral("data_inicial")).setAsDate(parameters.dataInicial);
     query.paramByName(QStringLiteral("data_final")).setAsDate(parameters.dataFinal);
+
+    const auto parts = std::make_shared<ProductParts>(reportProducts(parameters.filtraProdutos), parameters.pageRows);
+    query.setNextPart([parts](db::Query& parted) {
+        showProductsRead(*parts);
+        return bindNextPart(parted, *parts);
+    });
+    showProductsRead(*parts);
+    bindNextPart(query, *parts);
     query.open();
     if (query.isEmpty()) {
         ui::information(QString::fromUtf8("Não há dados para a Impressão do Relatório! "));

@@ -14,6 +14,9 @@ class Query;
 
 // The query's SQL text, line by line, with both certificate sections on.
 QStringList balanceQueryLines();
+// The same text read in parts: one more condition keeps the products whose code lies in the part's
+// range (:PRODUTO_DE included, :PRODUTO_ATE not).
+QStringList partedBalanceQueryLines();
 
 struct BalanceQueryParameters {
     double codigoEmpresa = 0;
@@ -24,8 +27,12 @@ struct BalanceQueryParameters {
     QDate dataFinal;
     QString tipoDoc;   // empty: no certificate type filter
     QString numeroDoc; // trimmed; empty: no certificate number filter
+    int pageRows = 1;  // detail lines on one page of the report: what the first part should fill
 };
 
 // Brings the query's sections back to their base state, switches on those the parameters ask for,
-// binds and opens it. When it finds no row, tells the user and ends the action silently.
+// binds and opens it over the parts of the products the report may show (the query's text is the
+// parted one), so that it stands on its first row once the first part is read; the rest is read as
+// the cursor moves on, and the running action's progress tells how many products were read. When
+// no part finds a row, tells the user and ends the action silently.
 void openBalanceQuery(db::Query& query, const BalanceQueryParameters& parameters);

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <tuple>
 
 namespace {
@@ -290,4 +291,11 @@ void BalanceReport::fillHeader(const BalanceReportHeader& header) {
 void BalanceReport::showGroupFooters(bool incluirSubtotal) {
     ppGroupFooterBand1->setVisible(incluirSubtotal);
     ppGroupFooterBand2->setVisible(incluirSubtotal && ppGroup2->detailCount() > 1);
+}
+
+int BalanceReport::detailLinesPerPage() const {
+    const report::PageSetup& page = RB_Relatorio.pageSetup();
+    const double body = page.paperMm.height() - page.marginsMm.top() - page.marginsMm.bottom() -
+                        ppHeaderBand1->height() - ppFooterBand1->height();
+    return std::max(1, int(body / ppDetailBand1->height()));
 }

@@ -45,6 +45,8 @@ public:
     // At each product break: the description spacer prints only with subtotals, the subtotal only
     // after a product of more than one line.
     void showGroupFooters(bool incluirSubtotal);
+    // The detail lines that fit on one page between its header and footer.
+    int detailLinesPerPage() const;
 
     report::Report RB_Relatorio;
     report::QueryPipeline ppDBPipeline1;

@@ -90,7 +90,7 @@ TF_RRelatorioSaldoEstoqueV2::TF_RRelatorioSaldoEstoqueV2(QWidget* owner)
     DS_Empresa->setQuery(Q_Empresa);
     Q_RelatorioSaldoProduzir->setObjectName(QStringLiteral("Q_RelatorioSaldoProduzir"));
     Q_RelatorioSaldoProduzir->setDatabaseName(QStringLiteral("Data_Base"));
-    Q_RelatorioSaldoProduzir->sql().setStrings(balanceQueryLines());
+    Q_RelatorioSaldoProduzir->sql().setStrings(partedBalanceQueryLines());
     DS_RelatorioEmbarque->setObjectName(QStringLiteral("DS_RelatorioEmbarque"));
     DS_RelatorioEmbarque->setQuery(Q_RelatorioSaldoProduzir);
 
@@ -235,6 +235,7 @@ void TF_RRelatorioSaldoEstoqueV2::openQuery() {
     parameters.numeroDoc = Edt_NumeroCertificado->text().trimmed();
     parameters.dataInicial = periodDate(*edtDataInicial);
     parameters.dataFinal = periodDate(*edtDataFinal);
+    parameters.pageRows = layout_->detailLinesPerPage();
     openBalanceQuery(*Q_RelatorioSaldoProduzir, parameters);
 }
 

@@ -296,6 +296,41 @@ TEST_P(QueryTest, AForwardOnlyWalkHoldsOnlyTheRowItStandsOn) {
     }
 }
 
+// Parts over ranges of codes, the second one empty, read as one result: kept for First, or one at a
+// time when forward-only; the part asked for counts the rows fetched before it.
+TEST_P(QueryTest, APartedResultFollowsEachPartsRowsAsOneOpening) {
+    createTexts();
+    const std::vector<std::pair<int, int>> parts = {{1, 10}, {10, 10}, {10, 2000}, {2000, textRows + 1}};
+    for (const bool forwardOnly : {true, false}) {
+        SCOPED_TRACE(forwardOnly ? "forward-only" : "keeping rows");
+        auto query = test->query(QStringLiteral("select n, t, b from texto where n >= :de and n < :ate order by n"));
+        query->setForwardOnly(forwardOnly);
+        std::size_t part = 0;
+        std::vector<int> fetchedBefore;
+        query->setNextPart([&](Query& parted) {
+            fetchedBefore.push_back(parted.fetchedRowCount());
+            if (++part == parts.size())
+                return false;
+            parted.paramByName(QStringLiteral("de")).setAsInteger(parts[part].first);
+            parted.paramByName(QStringLiteral("ate")).setAsInteger(parts[part].second);
+            return true;
+        });
+        query->paramByName(QStringLiteral("de")).setAsInteger(parts[0].first);
+        query->paramByName(QStringLiteral("ate")).setAsInteger(parts[0].second);
+        query->open();
+        EXPECT_EQ(part, 0u); // the first row is there before any later part is run
+        int walked = 0;
+        for (; !query->eof(); query->next())
+            expectTextRow(*query, ++walked);
+        EXPECT_EQ(walked, textRows);
+        EXPECT_EQ(fetchedBefore, (std::vector<int>{9, 9, 1999, textRows}));
+        if (!forwardOnly) {
+            query->first();
+            expectTextRow(*query, 1);
+        }
+    }
+}
+
 TEST_P(QueryTest, AForwardOnlyQueryRefusesEveryWayBackWithOneMessage) {
     const QString goingBack = QStringLiteral("Cannot go back in a forward-only dataset");
     auto query = test->query(QStringLiteral("select codigo, nome from produto order by codigo"));

@@ -1,8 +1,10 @@
 #include "HostDatabaseFixture.h"
 
 #include "hostdb/HostSession.h"
+#include "hostdb/PlanSchema.h"
 
 #include "db/DatabaseError.h"
+#include "db/embedded/DatabaseAdmin.h"
 
 #include <QFile>
 #include <QImage>
@@ -286,6 +288,34 @@ TEST_F(HostDatabaseTest, RolePasswordThatSetRoleCannotReadIsRefusedAtCreation) {
         }
         EXPECT_FALSE(QFile::exists(target));
     }
+}
+
+// A file made before the report's plans needed their index gets it from the upgrade, which leaves
+// a file that has it as it is and refuses a wrong password or a missing file.
+TEST_F(HostDatabaseTest, UpgradeAddsWhatThePlansNeedToAnEarlierFileOnce) {
+    const QString older = dir_->filePath(QStringLiteral("older.orvexdb"));
+    createHostDatabase({older, password_, rolePassword_, std::nullopt});
+    const auto indexExists = [&] {
+        db::embedded::DatabaseAdmin admin(older, kOwner, password_);
+        try {
+            admin.runStatements(planStatements());
+            return false;
+        } catch (const db::DatabaseError& error) {
+            EXPECT_EQ(error.code(), 955) << error.what();
+            return true;
+        }
+    };
+    ASSERT_TRUE(indexExists());
+    {
+        db::embedded::DatabaseAdmin admin(older, kOwner, password_);
+        admin.runStatements({QStringLiteral("DROP INDEX orvex_pcp.ix_lote_entrada_produto")});
+    }
+    upgradeHostDatabase(older, password_);
+    EXPECT_TRUE(indexExists());
+    EXPECT_NO_THROW(upgradeHostDatabase(older, password_));
+    EXPECT_THROW(upgradeHostDatabase(older, QStringLiteral("Errada1")), db::DatabaseError);
+    EXPECT_THROW(upgradeHostDatabase(older + QStringLiteral(".none"), password_), db::DatabaseError);
+    EXPECT_FALSE(QFile::exists(older + QStringLiteral(".none")));
 }
 
 // The current company scopes the session's reports, so it must be one the user may see.

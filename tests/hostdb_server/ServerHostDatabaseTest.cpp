@@ -2,6 +2,7 @@
 #include "ServerDatabaseFixture.h"
 
 #include "hostdb/HostSchema.h"
+#include "hostdb/PlanSchema.h"
 #include "hostdb/postgres/ServerHostDatabase.h"
 
 #include "db/DatabaseError.h"
@@ -34,7 +35,7 @@ std::set<QString> embeddedObjects(const char* kind) {
     const QRegularExpression pattern(
         QStringLiteral("^CREATE (?:UNIQUE |GLOBAL TEMPORARY )?%1 (\\w+)\\.(\\w+)").arg(QLatin1String(kind)));
     std::set<QString> names;
-    for (const QString& statement : hostSchemaStatements()) {
+    for (const QString& statement : hostSchemaStatements() + planStatements()) {
         const auto match = pattern.match(statement);
         if (match.hasMatch())
             names.insert(match.captured(1).toLower() + QLatin1Char('.') + match.captured(2).toLower());
@@ -365,6 +366,35 @@ TEST_F(ServerDatabaseTest, ConsoleCreatesOnTheServerByTheNameAndPrintsNoPassword
     EXPECT_EQ(admin->value(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = $1"), {created}),
               QStringLiteral("1"));
     admin->execute(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(admin->identifier(created)));
+}
+
+// A plant database made before the report's plans needed their index gets it from the console's
+// upgrade, run again harmlessly; a database that holds no plant is refused.
+TEST_F(ServerDatabaseTest, ConsoleUpgradesAnEarlierPlantDatabaseOnTheServer) {
+    auto admin = connect();
+    const QString index = QStringLiteral("SELECT count(*) FROM pg_indexes WHERE indexname = 'ix_lote_entrada_produto'");
+    admin->execute(QStringLiteral("DROP INDEX orvex_pcp.ix_lote_entrada_produto"));
+    ASSERT_EQ(admin->value(index), QStringLiteral("0"));
+    struct Run {
+        QString database;
+        int status;
+        QString output;
+    };
+    const std::vector<Run> runs = {
+        {database_, 0, QStringLiteral("Upgraded the database")},
+        {database_, 0, QStringLiteral("Upgraded the database")},
+        {QStringLiteral("postgres"), 1, QStringLiteral("no plant database")},
+    };
+    for (const Run& run : runs) {
+        QProcess console;
+        console.start(QStringLiteral(ORVEXDB_PROGRAM),
+                      {QStringLiteral("upgrade"), serverName_ + QStringLiteral(" dbname=") + run.database});
+        ASSERT_TRUE(console.waitForFinished(60000));
+        const QString printed = QString::fromUtf8(console.readAllStandardOutput() + console.readAllStandardError());
+        EXPECT_EQ(console.exitCode(), run.status) << printed.toStdString();
+        EXPECT_TRUE(printed.contains(run.output)) << printed.toStdString();
+    }
+    EXPECT_EQ(admin->value(index), QStringLiteral("1"));
 }
 
 // The console and the configuration pick the server or a file by the name alone.

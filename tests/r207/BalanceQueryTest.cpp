@@ -23,7 +23,7 @@ class BalanceQueryTest : public r207test::R207DatabaseTest {
 protected:
     BalanceQueryTest() {
         query.setDatabaseName(QStringLiteral("Data_Base"));
-        query.sql().setStrings(balanceQueryLines());
+        query.sql().setStrings(partedBalanceQueryLines());
     }
 
     void run(const BalanceFilter& filter) { openBalance(query, filter); }
@@ -63,6 +63,11 @@ TEST_F(BalanceQueryTest, TextIsTheHostsStatementLineForLine) {
     const QStringList lines = balanceQueryLines();
     EXPECT_EQ(lines.size(), 104);
     EXPECT_EQ(lines, reference);
+    // Read in parts, the text only adds the part's range of product codes after the product join.
+    QStringList parted = partedBalanceQueryLines();
+    const QString range = parted.takeAt(53);
+    EXPECT_EQ(range, QStringLiteral("   and pr.codigo_produto >= :produto_de and pr.codigo_produto < :produto_ate"));
+    EXPECT_EQ(parted, reference);
 }
 
 // One query through a row of actions, as a form that stays open runs them: each action starts the
@@ -98,7 +103,7 @@ TEST_F(BalanceQueryTest, SectionsFollowEachActionsCertificateFilters) {
         EXPECT_EQ(query.findParam(QStringLiteral("NUMERO_DOC")) != nullptr, action.numero.has_value());
         EXPECT_EQ(text.contains(QStringLiteral("/*TIPO_DOC(I)*/")), action.tipo.has_value());
         EXPECT_EQ(text.contains(QStringLiteral("/*NUMERO_DOC(I)*/")), action.numero.has_value());
-        EXPECT_EQ(query.sql().count(), 104);
+        EXPECT_EQ(query.sql().count(), 105);
         // Bound before the sections were switched on, and still there after.
         EXPECT_EQ(query.paramByName(QStringLiteral("CODIGO_EMPRESA")).value(), QVariant(1.0));
         EXPECT_EQ(query.paramByName(QStringLiteral("FILTRA_PRODUTOS")).value(), QVariant(0.0));

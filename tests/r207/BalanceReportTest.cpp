@@ -44,7 +44,7 @@ class BalanceReportTest : public r207test::R207DatabaseTest {
 protected:
     BalanceReportTest() {
         query.setDatabaseName(QStringLiteral("Data_Base"));
-        query.sql().setStrings(balanceQueryLines());
+        query.sql().setStrings(partedBalanceQueryLines());
         source.setQuery(&query);
         header.empresa = QStringLiteral("( 01) Frigorífico Serra Azul Ltda");
         header.dataInicial = QStringLiteral("01/02/2026");

@@ -1,8 +1,8 @@
 #include "R207Database.h"
 
-#include "data/RotinasBanco.h"
+#include "PartedComparison.h"
+
 #include "data/SessionSetup.h"
-#include "reports/r207/BalanceQuery.h"
 
 #include "db/Database.h"
 
@@ -36,35 +36,11 @@ void R207DatabaseTest::TearDownTestSuite() {
 }
 
 hostdb::test::BalanceFilter R207DatabaseTest::month() {
-    const QDate today = options_.today;
-    hostdb::test::BalanceFilter filter;
-    filter.empresa = 1;
-    filter.dataInicial = today.addDays(-30);
-    filter.dataFinal = today;
-    filter.dataBase = today;
-    return filter;
+    return reportMonth(options_.today);
 }
 
-void R207DatabaseTest::stage(int key, const std::optional<QSet<qint64>>& values) {
-    LimpaClausulaIn(key);
-    if (values)
-        for (qint64 value : *values)
-            InsereClausulaIn(key, QVariant(double(value)));
-}
-
-void R207DatabaseTest::openBalance(db::Query& query, const hostdb::test::BalanceFilter& filter) {
-    stage(1, filter.produtos);
-    stage(2, filter.sifs);
-    BalanceQueryParameters parameters;
-    parameters.codigoEmpresa = filter.empresa;
-    parameters.dataBase = filter.dataBase;
-    parameters.filtraProdutos = filter.produtos ? 1 : 0;
-    parameters.filtraSif = filter.sifs ? 1 : 0;
-    parameters.dataInicial = filter.dataInicial;
-    parameters.dataFinal = filter.dataFinal;
-    parameters.tipoDoc = filter.tipoDoc.value_or(QString());
-    parameters.numeroDoc = filter.numeroDoc.value_or(QString());
-    openBalanceQuery(query, parameters);
+void R207DatabaseTest::openBalance(db::Query& query, const hostdb::test::BalanceFilter& filter, int pageRows) {
+    openParted(query, filter, pageRows);
 }
 
 } // namespace r207test

@@ -29,10 +29,9 @@ protected:
     }
     // The report's default month: company 1, the last thirty days, today as base date.
     static hostdb::test::BalanceFilter month();
-    // Replaces the list staged under the key; no list clears it.
-    static void stage(int key, const std::optional<QSet<qint64>>& values);
-    // Stages the filter's lists and runs the balance query procedure as the form's action does.
-    static void openBalance(db::Query& query, const hostdb::test::BalanceFilter& filter);
+    // Stages the filter's lists and runs the balance query procedure as the form's action does, on a
+    // query with the parted text. A page of pageRows lines: the default few read a report in many parts.
+    static void openBalance(db::Query& query, const hostdb::test::BalanceFilter& filter, int pageRows = 3);
 
     support::ScriptedResponder responder;
 

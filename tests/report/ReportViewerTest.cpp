@@ -1,17 +1,22 @@
 #include "ReportFixture.h"
 
+#include "db/StatementProgress.h"
 #include "report/ReportViewer.h"
+#include "ui/Guard.h"
 
 #include <QFileInfo>
 #include <QPrinter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 #include <poppler-document.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -231,6 +236,72 @@ TEST_F(LongViewer, APrintAskedForWhileGeneratingWaitsAndPrintsEveryPage) {
     EXPECT_EQ(pdf->pages(), pages);
     EXPECT_EQ(big.report.deviceType(), "Screen");
     EXPECT_EQ(viewer.status(), QString::fromUtf8("Página 1 de 40"));
+}
+
+// Rows of which one comes from a statement that runs long, as a report read in parts reads its next
+// part when the pages reach it: the driver asks the progress handler while it waits, and stops
+// with StatementCancelled when told to.
+class WaitingPipeline : public MemoryPipeline {
+public:
+    WaitingPipeline(std::vector<std::vector<QVariant>> rows, std::size_t waitAt)
+        : MemoryPipeline({"CODE", "QTY", "NOTE"}, std::move(rows)), waitAt_(waitAt) {}
+    void next() override {
+        MemoryPipeline::next();
+        if (position() != waitAt_)
+            return;
+        waiting = true;
+        // A viewer that never asks to stop fails the test rather than hanging it.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!released && std::chrono::steady_clock::now() < giveUp) {
+            if (!db::progressCheckpoint()) {
+                waiting = false;
+                throw db::StatementCancelled();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        waiting = false;
+    }
+    bool waiting = false;
+    bool released = false;
+
+private:
+    std::size_t waitAt_;
+};
+
+TEST_F(LongViewer, WhileAStatementReadsTheNextRowsTheWindowAnswersAndStoppingGivesItUp) {
+    WaitingPipeline waiting(codeRows(numbered("L", 49 * 4)), 60);
+    big.report.setPipeline(&waiting);
+    std::vector<QString> errors;
+    ui::setExceptionHandler([&](const std::exception& error) { errors.push_back(QString::fromUtf8(error.what())); });
+
+    // Inside the statement a timer's events are handled: the one that finds it waiting pages to the
+    // page made and stops the generation.
+    bool answered = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!waiting.waiting)
+            return;
+        answered = true;
+        watch.stop();
+        viewer.firstPage();
+        viewer.stopGeneration();
+    });
+    watch.start(5);
+    big.report.printToDevices();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !viewer.isGenerating(); }, 10000));
+    EXPECT_TRUE(answered);
+    EXPECT_FALSE(waiting.waiting);
+    EXPECT_FALSE(big.report.isGenerating());
+    EXPECT_EQ(viewer.pageCount(), 1);
+    EXPECT_EQ(viewer.status(), QString::fromUtf8("Página 1 de 1"));
+    EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
+
+    // Released, the statement's rows make every page.
+    waiting.released = true;
+    big.report.printToDevices();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !viewer.isGenerating(); }, 10000));
+    EXPECT_EQ(viewer.pageCount(), 4);
+    ui::setExceptionHandler({});
 }
 
 } // namespace

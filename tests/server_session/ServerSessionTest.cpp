@@ -157,7 +157,7 @@ protected:
     static QStringList balance(double filtraProdutos) {
         db::Query query;
         query.setDatabaseName(QStringLiteral("Data_Base"));
-        query.sql().setStrings(balanceQueryLines());
+        query.sql().setStrings(partedBalanceQueryLines());
         BalanceQueryParameters parameters;
         parameters.codigoEmpresa = 1;
         parameters.dataBase = QDate::currentDate();

@@ -14,7 +14,7 @@ namespace {
 
 // In the order they run: each script may use what the ones before it created.
 const char* const kScripts[] = {
-    "schema", "meta", "pkg_orvex", "pkg_erro", "pkg_inconsistencia_contabil", "grants", "settings",
+    "schema", "plan", "meta", "pkg_orvex", "pkg_erro", "pkg_inconsistencia_contabil", "grants", "settings",
 };
 
 QString script(const char* name) {
@@ -112,6 +112,20 @@ DemoCounts createServerHostDatabase(const HostDatabaseSettings& settings) {
         server.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(server.identifier(name)));
         throw;
     }
+}
+
+void upgradeServerHostDatabase(const QString& connection) {
+    ServerConnection database(connection);
+    if (database.value(QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = current_user")) !=
+        QLatin1String("t"))
+        throw db::DatabaseError(QStringLiteral("Upgrading the host's database needs a superuser's connection"));
+    if (database.value(QStringLiteral("SELECT to_regclass('orvex_pcp.lote_entrada')")).isNull())
+        throw db::DatabaseError(QStringLiteral("The database holds no plant database to upgrade"));
+    database.execute(QStringLiteral("BEGIN"));
+    for (const char* name : {"plan", "settings"})
+        database.execute(script(name));
+    database.execute(QStringLiteral("COMMIT"));
+    database.execute(QStringLiteral("ANALYZE"));
 }
 
 } // namespace hostdb::server

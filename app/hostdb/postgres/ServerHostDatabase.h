@@ -14,4 +14,9 @@ namespace hostdb::server {
 // A failed creation drops the database it created; roles it created or changed stay.
 DemoCounts createServerHostDatabase(const HostDatabaseSettings& settings);
 
+// Brings an existing plant database (named by a superuser's connection string) to what a new one
+// is created with for the report's plans (sql/plan.sql, sql/settings.sql), keeping what is there,
+// and refreshes the planner's statistics.
+void upgradeServerHostDatabase(const QString& connection);
+
 } // namespace hostdb::server
