@@ -4,6 +4,7 @@
 #include "db/embedded/SqliteValues.h"
 
 #include "db/RowWriter.h"
+#include "db/WallClock.h"
 
 #include <QDateTime>
 #include <QScopeGuard>
@@ -227,7 +228,7 @@ struct VariantSink {
     void integer(qint64 v) { result = QVariant(qlonglong(v)); }
     void number(double v) { result = QVariant(v); }
     void dateTime(const QDate& d, int secondOfDay) {
-        result = QVariant(QDateTime(d, QTime(0, 0).addSecs(secondOfDay)));
+        result = QVariant(wallClock(d, QTime(0, 0).addSecs(secondOfDay)));
     }
     void text(const char* utf8, qsizetype size) { result = QVariant(QString::fromUtf8(utf8, size)); }
     void text(const QString& v) { result = QVariant(v); }

@@ -86,8 +86,9 @@ void PostgresStatement::execute() {
         break;
     case Kind::Query:
         runQuery();
-        break;
+        return;
     }
+    m_connection.statementEnded();
 }
 
 void PostgresStatement::runSetRole() {
@@ -109,7 +110,6 @@ void PostgresStatement::runSetRole() {
 }
 
 void PostgresStatement::runBlock() {
-    m_connection.changesData(*m_translation);
     std::vector<ParameterArrays> parameters;
     parameters.reserve(size_t(m_translation->steps.size()));
     std::vector<Command> steps;
@@ -117,16 +117,17 @@ void PostgresStatement::runBlock() {
         parameters.emplace_back(m_values, false, usedParameters(step, m_values.size()));
         steps.push_back({step, &parameters.back()});
     }
-    m_connection.runStatement(steps);
+    m_connection.runStatement(steps, false, m_translation.get());
 }
 
-std::vector<Result> PostgresStatement::runWithParameters(const QByteArray& text, const QByteArrayList& after) {
+std::vector<Result> PostgresStatement::runWithParameters(const QByteArray& text, const QByteArrayList& after,
+                                                         const oracle::Translation* change) {
     for (;;) {
         const ParameterArrays parameters(m_values, m_connection.untypedAsText(text));
         std::vector<Command> commands{{text, &parameters}};
         for (const QByteArray& command : after)
             commands.push_back({command});
-        std::vector<Result> results = m_connection.runStatement(commands, !m_connection.untypedAsText(text));
+        std::vector<Result> results = m_connection.runStatement(commands, !m_connection.untypedAsText(text), change);
         if (!results.empty())
             return results;
         // Oracle takes a parameter that nothing gives a type, as in ":x IS NULL", for text.
@@ -135,8 +136,7 @@ std::vector<Result> PostgresStatement::runWithParameters(const QByteArray& text,
 }
 
 void PostgresStatement::runCommand() {
-    m_connection.changesData(*m_translation);
-    const std::vector<Result> r = runWithParameters(m_translation->steps.first());
+    const std::vector<Result> r = runWithParameters(m_translation->steps.first(), {}, m_translation.get());
     m_rowsAffected = QByteArray(PQcmdTuples(r[0].get())).toLongLong();
     if (m_translation->changesSchema) {
         m_connection.endTransaction(true); // Oracle commits with every definition
@@ -164,6 +164,12 @@ void PostgresStatement::runQuery() {
 void PostgresStatement::fetchBatch() {
     m_batch.reset();
     m_row = -1;
+    // The cursor ended with its transaction (its unit of work ended, see db/WorkUnit.h).
+    if (m_cursorTransaction != m_connection.transaction()) {
+        m_lastBatch = true;
+        m_cursorOpen = false;
+        throw DatabaseError::oracle(1002, QStringLiteral("fetch out of sequence"));
+    }
     try {
         // Under a savepoint of its own: a row that fails to compute undoes no earlier statement.
         std::vector<Result> r =
