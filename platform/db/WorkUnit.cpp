@@ -5,7 +5,8 @@
 namespace db {
 
 namespace {
-int depth = 0;
+// A unit is an action of the user-interface thread; a session another thread drives is not in it.
+thread_local int depth = 0;
 
 void endUnits() noexcept {
     for (const std::shared_ptr<DriverConnection>& connection : detail::openConnections())

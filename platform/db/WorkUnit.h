@@ -36,7 +36,7 @@ public:
     WorkUnit(const WorkUnit&) = delete;
     WorkUnit& operator=(const WorkUnit&) = delete;
 
-    // True while a unit runs.
+    // True while a unit runs on the calling thread.
     static bool active();
 
     // Said by a caller that holds every row it needs (a preview that read its query to the end and

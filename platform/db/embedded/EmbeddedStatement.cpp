@@ -97,6 +97,10 @@ void EmbeddedStatement::runToEnd(sqlite3_stmt* statement) {
 void EmbeddedStatement::execute() {
     m_pendingRow = m_onRow = false;
     m_rowsAffected = 0;
+    const bool endsTransaction =
+        m_translation->kind == Translation::Kind::Commit || m_translation->kind == Translation::Kind::Rollback;
+    if (!endsTransaction)
+        m_connection.holdUnitSnapshot();
     switch (m_translation->kind) {
     case Translation::Kind::SetRole:
         m_connection.setRole(m_translation->roleName, m_translation->rolePassword);
