@@ -8,7 +8,6 @@
 
 namespace db::postgres {
 
-
 void ResultDeleter::operator()(PGresult* r) const {
     PQclear(r);
 }
@@ -66,23 +65,19 @@ PostgresConnection::~PostgresConnection() {
     PQfinish(m_conn);
 }
 
-
 std::unique_ptr<DriverStatement> PostgresConnection::prepare(const QString& sql) {
     checkConnected();
     return std::make_unique<PostgresStatement>(*this, translation(sql));
 }
-
 
 std::shared_ptr<const oracle::Translation> PostgresConnection::translation(const QString& sql) {
     return m_translations.get(sql,
                               [&] { return oracle::OracleTranslator(*this, oracle::postgresTarget()).translate(sql); });
 }
 
-
 QString PostgresConnection::newName(const char* prefix) {
     return QStringLiteral("ora_%1_%2").arg(QLatin1String(prefix)).arg(++m_names);
 }
-
 
 QByteArray PostgresConnection::identifier(const QString& name) const {
     const QByteArray utf8 = name.toUtf8();
@@ -93,7 +88,6 @@ QByteArray PostgresConnection::identifier(const QString& name) const {
     PQfreemem(escaped);
     return out;
 }
-
 
 void PostgresConnection::setUpSession() {
     // Standalone routines live in the owner's schema, package routines in a schema per package
@@ -136,7 +130,6 @@ void PostgresConnection::setUpSession() {
     }
 }
 
-
 void PostgresConnection::readColumns(const PGresult* rows) {
     m_columns.clear();
     for (int row = 0; row < PQntuples(rows); ++row) {
@@ -150,18 +143,15 @@ void PostgresConnection::readColumns(const PGresult* rows) {
     m_columnsLoaded = true;
 }
 
-
 QVector<QPair<QString, QString>> PostgresConnection::tableColumns(const QString& schema, const QString& table) {
     if (!m_columnsLoaded)
         readColumns(run({{kColumns}})[0].get());
     return m_columns.value(schema.toUpper() + QLatin1Char('.') + table.toUpper());
 }
 
-
 bool PostgresConnection::isSessionTable(const QString& schema, const QString& table) {
     return m_sessionTables.contains(schema.toUpper() + QLatin1Char('.') + table.toUpper());
 }
-
 
 std::optional<oracle::RoutineInfo> PostgresConnection::routine(const QString& qualifiedName) {
     const auto found = m_routines.constFind(qualifiedName.toUpper());

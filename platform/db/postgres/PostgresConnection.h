@@ -136,10 +136,13 @@ private:
     // The one place the driver waits for the server: polls the socket at the progress interval and
     // asks the progress handler in between; sends libpq's cancel request when it answers false.
     Result nextResult();
-    // Sends a command whose answer nobody waits for; it is read before the next request.
+    // Sends a command whose answer nobody waits for; it is read with the next request's answers,
+    // so that it costs no round trip. A connection that cannot send it is lost.
     void sendWithoutWaiting(const QByteArray& command);
-    // Reads the answers of commands sent without waiting, so the session's state is known again.
-    void settle();
+    // Reads the answer of the command sent without waiting.
+    void readUnread();
+    // Whether the next request finds a transaction open: a COMMIT sent without waiting has ended it.
+    bool transactionOpen() const;
     void cancelRunning();
     [[noreturn]] void lost();
     // Undoes what the statement did so far.
@@ -168,7 +171,7 @@ private:
     std::optional<DatabaseError> m_failure;
     std::chrono::steady_clock::time_point m_failedAt;
     bool m_savepoint = false; // a statement savepoint exists in the open transaction
-    bool m_unread = false;    // a command was sent without waiting for its answer
+    bool m_unread = false;    // a COMMIT was sent without waiting for its answer
     bool m_cancelled = false; // the running request was cancelled on the server
     bool m_cancellable = false;
     QByteArray m_roleCommand;

@@ -28,7 +28,6 @@ PGconn* connectWithoutTranslations(const char* const* keys, const char* const* v
 
 } // namespace
 
-
 void PostgresConnection::connectServer() {
     // The session speaks as Oracle's: dates read day first and written in ISO form, backslashes in
     // literals taken literally. A DATE has no time zone, so the session's is one without daylight
@@ -81,7 +80,6 @@ void PostgresConnection::connectServer() {
         m_conn, [](void*, const char*) {}, nullptr);
 }
 
-
 void PostgresConnection::resume() {
     if (!m_broken && !lostWhileIdle()) {
         // The unit reads a snapshot of its own, not one that a cursor opened before it kept.
@@ -109,7 +107,6 @@ void PostgresConnection::resume() {
         throw connectionLost();
 }
 
-
 bool PostgresConnection::lostWhileIdle() {
     // Reads what the server sent since the last statement without waiting: a server that shuts down
     // ends its idle sessions with a message and closes them. A read that finds the message stops
@@ -119,7 +116,6 @@ bool PostgresConnection::lostWhileIdle() {
     m_broken = true;
     return true;
 }
-
 
 void PostgresConnection::reconnect() {
     // Nothing of the lost session exists on the new one: no transaction, cursor, prepared statement,
@@ -156,7 +152,6 @@ void PostgresConnection::reconnect() {
         throw;
     }
 }
-
 
 void PostgresConnection::keepForSession(const QString& sql, const QVector<QVariant>& values) {
     // What the set-up changed (package state) is set up again on a new session, so it is no lost work.

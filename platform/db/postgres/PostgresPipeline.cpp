@@ -9,16 +9,15 @@
 #include <libpq-fe.h>
 
 #include <cerrno>
+#include <utility>
 #include <poll.h>
 
 namespace db::postgres {
-
 
 void PostgresConnection::checkConnected() const {
     if (m_broken)
         throw notConnected();
 }
-
 
 std::vector<Result> PostgresConnection::run(const std::vector<Command>& commands) {
     std::vector<Result> results = roundTrip(commands, Waiting::Uncancellable);
@@ -34,11 +33,11 @@ std::vector<Result> PostgresConnection::run(const std::vector<Command>& commands
     return results;
 }
 
-
 std::vector<Result> PostgresConnection::roundTrip(const std::vector<Command>& commands, Waiting waiting) {
     checkConnected();
-    settle();
-    if (!PQenterPipelineMode(m_conn))
+    // A request sent without waiting is still in the pipeline: its answer comes first.
+    const bool unread = std::exchange(m_unread, false);
+    if (!unread && !PQenterPipelineMode(m_conn))
         lost();
     for (const Command& c : commands) {
         const ParameterArrays* p = c.parameters;
@@ -50,6 +49,8 @@ std::vector<Result> PostgresConnection::roundTrip(const std::vector<Command>& co
     }
     if (!PQpipelineSync(m_conn))
         lost();
+    if (unread)
+        readUnread();
     m_cancellable = waiting == Waiting::Cancellable;
     std::vector<Result> results(commands.size());
     for (Result& slot : results) {
@@ -73,7 +74,6 @@ std::vector<Result> PostgresConnection::roundTrip(const std::vector<Command>& co
     return results;
 }
 
-
 Result PostgresConnection::nextResult() {
     while (PQisBusy(m_conn)) {
         pollfd socket{PQsocket(m_conn), POLLIN, 0};
@@ -89,7 +89,6 @@ Result PostgresConnection::nextResult() {
     return Result(PQgetResult(m_conn));
 }
 
-
 void PostgresConnection::cancelRunning() {
     m_cancelled = true;
     PGcancel* cancel = PQgetCancel(m_conn);
@@ -102,25 +101,22 @@ void PostgresConnection::cancelRunning() {
     PQfreeCancel(cancel);
 }
 
-
 void PostgresConnection::sendWithoutWaiting(const QByteArray& command) {
-    settle();
-    m_unread = PQsendQuery(m_conn, command.constData()) == 1;
+    // A request of its own in pipeline mode, which stays on until the answer is read.
+    m_unread = PQenterPipelineMode(m_conn) &&
+               PQsendQueryParams(m_conn, command.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) &&
+               PQpipelineSync(m_conn);
     if (!m_unread)
         m_broken = true;
 }
 
-
-void PostgresConnection::settle() {
-    if (!m_unread)
-        return;
-    m_unread = false;
-    while (const Result r = nextResult()) {
-        if (PQstatus(m_conn) != CONNECTION_OK)
-            lost();
-    }
+void PostgresConnection::readUnread() {
+    // Its failure is of no statement's concern: the command only ended a transaction, which it
+    // does whether it succeeds or not.
+    const Result answer = nextResult();
+    if (!answer || nextResult() || PQresultStatus(nextResult().get()) != PGRES_PIPELINE_SYNC)
+        lost();
 }
-
 
 void PostgresConnection::lost() {
     m_broken = true;

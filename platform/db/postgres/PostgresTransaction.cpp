@@ -40,9 +40,8 @@ bool writesOnlyOwnCopies(const oracle::Translation& statement) {
 std::vector<Result> PostgresConnection::runStatement(const std::vector<Command>& commands, bool retryIndeterminate,
                                                      const oracle::Translation* change) {
     checkConnected();
-    settle();
     std::vector<Command> request;
-    if (PQtransactionStatus(m_conn) == PQTRANS_IDLE) {
+    if (!transactionOpen()) {
         // A unit of work reads one snapshot from its first statement to its last; elsewhere each
         // statement reads what was committed when it started, as on Oracle.
         request.push_back({WorkUnit::active() ? "BEGIN ISOLATION LEVEL REPEATABLE READ" : "BEGIN"});
@@ -106,9 +105,8 @@ void PostgresConnection::rollbackStatement() {
 
 void PostgresConnection::endTransaction(bool commit) {
     checkConnected();
-    settle();
     std::vector<Command> request;
-    if (PQtransactionStatus(m_conn) != PQTRANS_IDLE)
+    if (transactionOpen())
         request.push_back({commit ? "COMMIT" : "ROLLBACK"});
     if (!commit && !m_roleCommand.isEmpty())
         request.push_back({m_roleCommand});
@@ -138,9 +136,8 @@ void PostgresConnection::statementEnded() {
 
 void PostgresConnection::endUnit() noexcept {
     try {
-        if (m_broken)
+        if (m_broken || m_unread)
             return;
-        settle();
         // A failure the session could not undo to its savepoint leaves nothing worth keeping.
         if (!m_unsavedWork && PQtransactionStatus(m_conn) == PQTRANS_INERROR)
             endTransaction(false);
@@ -158,6 +155,10 @@ void PostgresConnection::commitOwnWork() {
     // with the next request.
     forgetTransaction();
     sendWithoutWaiting("COMMIT");
+}
+
+bool PostgresConnection::transactionOpen() const {
+    return !m_unread && PQtransactionStatus(m_conn) != PQTRANS_IDLE;
 }
 
 void PostgresConnection::setRole(const QByteArray& command, std::vector<Command> before) {
