@@ -375,7 +375,7 @@ TEST_F(PostgresDriverTest, ChangesWaitForCommitAndAReadingSessionHoldsNoTransact
     // a moment later than the next statement of another session.
     const auto settlesIdle = [&] {
         QString state;
-        for (int tries = 0; tries < 100 && state != QLatin1String("idle"); ++tries) {
+        for (int tries = 0; tries < 100 && state != expected; ++tries) {
             if (tries)
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             state = single(*watcher, stateOfC, {pid}).toString();
@@ -512,13 +512,13 @@ protected:
     }
 
     // The session's state with its transaction id and snapshot, once the COMMIT sent without waiting
-    // has reached the server.
-    QString stateSettled() const {
+    // has reached the server: the expected state, or the last one seen.
+    QString stateSettled(const QString& expected = QStringLiteral("idle")) const {
         const QString sql = QStringLiteral(
             "select state || case when backend_xid is null then '' else ' xid' end"
             " || case when backend_xmin is null then '' else ' xmin' end from pg_stat_activity where pid = :p");
         QString state;
-        for (int tries = 0; tries < 100 && state != QLatin1String("idle"); ++tries) {
+        for (int tries = 0; tries < 100 && state != expected; ++tries) {
             if (tries)
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             state = single(*watcher, sql, {pid}).toString();
@@ -621,9 +621,32 @@ TEST_F(UnitOfWorkTest, AChangeToASharedTableKeepsItsTransactionUntilRollback) {
         const db::WorkUnit unit;
         exec(QStringLiteral("insert into orvex.produto values (8, 'Cox')"));
     }
-    EXPECT_EQ(stateSettled(), QStringLiteral("idle in transaction xid xmin"));
+    EXPECT_EQ(stateSettled(QStringLiteral("idle in transaction xid xmin")),
+              QStringLiteral("idle in transaction xid xmin"));
     EXPECT_EQ(single(*watcher, QStringLiteral("select count(*) from orvex.produto")).toLongLong(), 2);
     exec(QStringLiteral("rollback"));
     EXPECT_EQ(value(QStringLiteral("select count(*) from orvex.produto")).toLongLong(), 2);
     EXPECT_EQ(stateSettled(), QStringLiteral("idle"));
+}
+
+// A DBA's timeouts: one for sessions idle in a transaction never reaches a workstation between
+// actions; one for idle sessions costs the next action a login, without a message.
+TEST_F(UnitOfWorkTest, TheServersIdleTimeoutsCostAnOpenWorkstationNothingButALogin) {
+    const QString name = single(*watcher, QStringLiteral("select current_database() from dual")).toString();
+    const auto action = [&] {
+        const db::WorkUnit unit;
+        exec(QStringLiteral("insert into orvex.clausula_in (chave, numero) values (1, 1)"));
+        return value(QStringLiteral("select pg_backend_pid() from dual")).toLongLong();
+    };
+    server->exec(QStringLiteral("ALTER DATABASE \"%1\" SET idle_in_transaction_session_timeout = '200ms'").arg(name));
+    database->close();
+    const qint64 first = action();
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    EXPECT_EQ(action(), first);
+
+    server->exec(QStringLiteral("ALTER DATABASE \"%1\" SET idle_session_timeout = '200ms'").arg(name));
+    database->close();
+    const qint64 second = action();
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    EXPECT_NE(action(), second);
 }
