@@ -375,7 +375,7 @@ TEST_F(PostgresDriverTest, ChangesWaitForCommitAndAReadingSessionHoldsNoTransact
     // a moment later than the next statement of another session.
     const auto settlesIdle = [&] {
         QString state;
-        for (int tries = 0; tries < 100 && state != expected; ++tries) {
+        for (int tries = 0; tries < 100 && state != QLatin1String("idle"); ++tries) {
             if (tries)
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             state = single(*watcher, stateOfC, {pid}).toString();
