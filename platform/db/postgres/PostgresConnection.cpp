@@ -8,10 +8,6 @@
 
 namespace db::postgres {
 
-void ResultDeleter::operator()(PGresult* r) const {
-    PQclear(r);
-}
-
 namespace {
 
 // The Oracle type family of a column, as the translator reads declared types.
@@ -61,10 +57,6 @@ std::unique_ptr<PostgresConnection> PostgresConnection::open(const QString& serv
     return c;
 }
 
-PostgresConnection::~PostgresConnection() {
-    PQfinish(m_conn);
-}
-
 std::unique_ptr<DriverStatement> PostgresConnection::prepare(const QString& sql) {
     checkConnected();
     return std::make_unique<PostgresStatement>(*this, translation(sql));
@@ -75,13 +67,32 @@ std::shared_ptr<const oracle::Translation> PostgresConnection::translation(const
                               [&] { return oracle::OracleTranslator(*this, oracle::postgresTarget()).translate(sql); });
 }
 
+void PostgresConnection::checkConnected() const {
+    if (m_server.broken())
+        throw notConnected();
+}
+
+std::vector<Result> PostgresConnection::run(const std::vector<Command>& commands) {
+    std::vector<Result> results = roundTrip(commands, Waiting::Uncancellable);
+    for (const Result& r : results) {
+        const ExecStatusType status = PQresultStatus(r.get());
+        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
+            continue;
+        const DatabaseError error = statementError(r.get());
+        if (error.code() == connectionLost().code())
+            m_server.lost();
+        throw error;
+    }
+    return results;
+}
+
 QString PostgresConnection::newName(const char* prefix) {
     return QStringLiteral("ora_%1_%2").arg(QLatin1String(prefix)).arg(++m_names);
 }
 
 QByteArray PostgresConnection::identifier(const QString& name) const {
     const QByteArray utf8 = name.toUtf8();
-    char* escaped = PQescapeIdentifier(m_conn, utf8.constData(), size_t(utf8.size()));
+    char* escaped = PQescapeIdentifier(m_server.connection(), utf8.constData(), size_t(utf8.size()));
     if (!escaped)
         throw DatabaseError::oracle(4030, QStringLiteral("out of process memory"));
     QByteArray out(escaped);

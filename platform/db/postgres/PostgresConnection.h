@@ -5,10 +5,10 @@
 // After connecting it reads the server's routines and makes this session's own copy of every global
 // temporary table the server lists.
 //
-// The class's work lies in one file per job: PostgresLogin.cpp (logging in, the session's set-up,
-// logging in again and replaying it), PostgresPipeline.cpp (requests, waiting, cancelling),
-// PostgresTransaction.cpp (every transaction rule), PostgresConnection.cpp (statements and the
-// catalog the translator reads).
+// Its pieces: Pipeline (PostgresPipeline.h) sends the requests, waits and cancels; the session's
+// work lies in one file per job: PostgresLogin.cpp (logging in, the session's set-up, logging in
+// again and replaying it), PostgresTransaction.cpp (every transaction rule), PostgresConnection.cpp
+// (statements and the catalog the translator reads).
 //
 // The object outlives its server connection: when the server goes away (a restart, a failover to a
 // standby) the statement under way fails with ORA-03113 and every later one with ORA-03114, until
@@ -19,6 +19,7 @@
 #include "db/Driver.h"
 #include "db/oracle/OracleTranslator.h"
 #include "db/oracle/TranslationCache.h"
+#include "db/postgres/PostgresPipeline.h"
 
 #include <QHash>
 #include <QSet>
@@ -30,23 +31,7 @@
 
 #include <vector>
 
-typedef struct pg_conn PGconn;
-typedef struct pg_result PGresult;
-
 namespace db::postgres {
-
-struct ParameterArrays;
-
-struct ResultDeleter {
-    void operator()(PGresult* r) const;
-};
-using Result = std::unique_ptr<PGresult, ResultDeleter>;
-
-// One command of a request: SQL text, with its parameters when it has any.
-struct Command {
-    QByteArray text;
-    const ParameterArrays* parameters = nullptr;
-};
 
 class PostgresConnection : public DriverConnection, public oracle::TranslationCatalog {
 public:
@@ -54,7 +39,6 @@ public:
     // override the string's and never become part of any text that is shown.
     static std::unique_ptr<PostgresConnection> open(const QString& serviceName, const QString& user,
                                                     const QString& password);
-    ~PostgresConnection() override;
 
     std::unique_ptr<DriverStatement> prepare(const QString& sql) override;
     void resume() override;
@@ -124,27 +108,12 @@ private:
     explicit PostgresConnection(Login login) : m_login(std::move(login)) {}
     void connectServer();
     void reconnect();
-    // The session went away while nothing ran: the socket is closed, or the server said it ends it.
-    bool lostWhileIdle();
-    // Every request to the server passes here: the commands go in one round trip (libpq's pipeline
-    // mode), and the answers are waited for in nextResult(). Returns one result per command; one
-    // after a failed command is PGRES_PIPELINE_ABORTED. A broken connection throws ORA-03113.
-    // Cancellable: a request the progress handler may give up, which is then cancelled on the
-    // server and undone to the statement's savepoint before StatementCancelled is thrown; the
-    // driver's own bookkeeping runs to its end.
+    // Every request of the session passes here (Pipeline::request). Cancellable: a request the
+    // progress handler may give up, which is then undone to the statement's savepoint before
+    // StatementCancelled is thrown; the driver's own bookkeeping runs to its end.
     std::vector<Result> roundTrip(const std::vector<Command>& commands, Waiting waiting);
-    // The one place the driver waits for the server: polls the socket at the progress interval and
-    // asks the progress handler in between; sends libpq's cancel request when it answers false.
-    Result nextResult();
-    // Sends a command whose answer nobody waits for; it is read with the next request's answers,
-    // so that it costs no round trip. A connection that cannot send it is lost.
-    void sendWithoutWaiting(const QByteArray& command);
-    // Reads the answer of the command sent without waiting.
-    void readUnread();
     // Whether the next request finds a transaction open: a COMMIT sent without waiting has ended it.
     bool transactionOpen() const;
-    void cancelRunning();
-    [[noreturn]] void lost();
     // Undoes what the statement did so far.
     void rollbackStatement();
     // Commits, without waiting for the answer, an open transaction that changed no shared table.
@@ -160,8 +129,7 @@ private:
 
     Login m_login;
     QVector<SessionStatement> m_sessionStatements;
-    PGconn* m_conn = nullptr;
-    bool m_broken = false;
+    Pipeline m_server;
     // The open transaction changed tables of the server (not the session's own copies): work that
     // waits for COMMIT and that a lost connection loses, which the next unit of work reports.
     bool m_unsavedWork = false;
@@ -171,9 +139,6 @@ private:
     std::optional<DatabaseError> m_failure;
     std::chrono::steady_clock::time_point m_failedAt;
     bool m_savepoint = false; // a statement savepoint exists in the open transaction
-    bool m_unread = false;    // a COMMIT was sent without waiting for its answer
-    bool m_cancelled = false; // the running request was cancelled on the server
-    bool m_cancellable = false;
     QByteArray m_roleCommand;
     int m_openCursors = 0;
     int m_transaction = 0;

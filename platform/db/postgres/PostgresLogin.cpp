@@ -69,19 +69,19 @@ void PostgresConnection::connectServer() {
     keys.push_back(nullptr);
     values.push_back(nullptr);
 
-    PQfinish(m_conn);
-    m_conn = connectWithoutTranslations(keys.data(), values.data());
-    if (!m_conn)
+    PGconn* connection = connectWithoutTranslations(keys.data(), values.data());
+    m_server.attach(connection);
+    if (!connection)
         throw DatabaseError::oracle(4030, QStringLiteral("out of process memory"));
-    if (PQstatus(m_conn) != CONNECTION_OK)
-        throw connectError(QString::fromUtf8(PQerrorMessage(m_conn)), {m_login.password});
+    if (PQstatus(connection) != CONNECTION_OK)
+        throw connectError(QString::fromUtf8(PQerrorMessage(connection)), {m_login.password});
     // The server's notices would go to standard error; the module logs nothing.
     PQsetNoticeProcessor(
-        m_conn, [](void*, const char*) {}, nullptr);
+        connection, [](void*, const char*) {}, nullptr);
 }
 
 void PostgresConnection::resume() {
-    if (!m_broken && !lostWhileIdle()) {
+    if (!m_server.lostWhileIdle()) {
         // The unit reads a snapshot of its own, not one that a cursor opened before it kept.
         commitOwnWork();
         return;
@@ -95,7 +95,7 @@ void PostgresConnection::resume() {
     try {
         reconnect();
     } catch (const DatabaseError& error) {
-        m_broken = true;
+        m_server.markBroken();
         m_failure = error;
         m_failedAt = std::chrono::steady_clock::now();
         throw;
@@ -107,25 +107,12 @@ void PostgresConnection::resume() {
         throw connectionLost();
 }
 
-bool PostgresConnection::lostWhileIdle() {
-    // Reads what the server sent since the last statement without waiting: a server that shuts down
-    // ends its idle sessions with a message and closes them. A read that finds the message stops
-    // there, so the closed socket shows only at the second.
-    if (PQconsumeInput(m_conn) && PQconsumeInput(m_conn) && PQstatus(m_conn) == CONNECTION_OK)
-        return false;
-    m_broken = true;
-    return true;
-}
-
 void PostgresConnection::reconnect() {
     // Nothing of the lost session exists on the new one: no transaction, cursor, prepared statement,
     // temporary table or enabled role, and the routines and columns are read anew (a standby that
     // took over may be a later version of the database).
-    m_broken = true;
+    m_server.markBroken();
     m_savepoint = false;
-    m_unread = false;
-    m_cancelled = false;
-    m_cancellable = false;
     m_unsavedWork = false;
     m_openCursors = 0;
     ++m_transaction;
@@ -136,7 +123,6 @@ void PostgresConnection::reconnect() {
     m_untypedAsText.clear();
     schemaChanged();
     connectServer();
-    m_broken = false;
     try {
         setUpSession();
         for (const SessionStatement& kept : m_sessionStatements) {
@@ -148,7 +134,7 @@ void PostgresConnection::reconnect() {
         // Committed, so that the package state set here stays whatever a later statement rolls back.
         endTransaction(true);
     } catch (...) {
-        m_broken = true;
+        m_server.markBroken();
         throw;
     }
 }

@@ -1,5 +1,4 @@
-// Requests to the server: one round trip each, waited for under the progress handler, cancelled on the server.
-#include "db/postgres/PostgresConnection.h"
+#include "db/postgres/PostgresPipeline.h"
 
 #include "db/postgres/PostgresErrors.h"
 #include "db/postgres/PostgresValues.h"
@@ -9,32 +8,47 @@
 #include <libpq-fe.h>
 
 #include <cerrno>
-#include <utility>
 #include <poll.h>
+#include <utility>
 
 namespace db::postgres {
 
-void PostgresConnection::checkConnected() const {
+void ResultDeleter::operator()(PGresult* r) const {
+    PQclear(r);
+}
+
+Pipeline::~Pipeline() {
+    PQfinish(m_conn);
+}
+
+void Pipeline::attach(PGconn* connection) {
+    PQfinish(m_conn);
+    m_conn = connection;
+    m_broken = !connection || PQstatus(connection) != CONNECTION_OK;
+    m_unread = false;
+    m_cancelled = false;
+    m_cancellable = false;
+}
+
+void Pipeline::lost() {
+    m_broken = true;
+    m_cancellable = false;
+    throw connectionLost();
+}
+
+bool Pipeline::lostWhileIdle() {
+    // Reads what the server sent since the last statement without waiting: a server that shuts down
+    // ends its idle sessions with a message and closes them. A read that finds the message stops
+    // there, so the closed socket shows only at the second.
+    if (!m_broken && PQconsumeInput(m_conn) && PQconsumeInput(m_conn) && PQstatus(m_conn) == CONNECTION_OK)
+        return false;
+    m_broken = true;
+    return true;
+}
+
+std::vector<Result> Pipeline::request(const std::vector<Command>& commands, bool cancellable) {
     if (m_broken)
-        throw notConnected();
-}
-
-std::vector<Result> PostgresConnection::run(const std::vector<Command>& commands) {
-    std::vector<Result> results = roundTrip(commands, Waiting::Uncancellable);
-    for (const Result& r : results) {
-        const ExecStatusType status = PQresultStatus(r.get());
-        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
-            continue;
-        const DatabaseError error = statementError(r.get());
-        if (error.code() == connectionLost().code())
-            lost();
-        throw error;
-    }
-    return results;
-}
-
-std::vector<Result> PostgresConnection::roundTrip(const std::vector<Command>& commands, Waiting waiting) {
-    checkConnected();
+        throw connectionLost();
     // A request sent without waiting is still in the pipeline: its answer comes first.
     const bool unread = std::exchange(m_unread, false);
     if (!unread && !PQenterPipelineMode(m_conn))
@@ -51,7 +65,7 @@ std::vector<Result> PostgresConnection::roundTrip(const std::vector<Command>& co
         lost();
     if (unread)
         readUnread();
-    m_cancellable = waiting == Waiting::Cancellable;
+    m_cancellable = cancellable;
     std::vector<Result> results(commands.size());
     for (Result& slot : results) {
         slot = nextResult();
@@ -63,18 +77,14 @@ std::vector<Result> PostgresConnection::roundTrip(const std::vector<Command>& co
     m_cancellable = false;
     if (PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC || !PQexitPipelineMode(m_conn))
         lost();
-    if (m_cancelled) {
-        m_cancelled = false;
-        // Oracle undoes a cancelled statement, whether or not the server had finished it.
-        if (m_savepoint && PQtransactionStatus(m_conn) != PQTRANS_IDLE)
-            roundTrip({{"ROLLBACK TO SAVEPOINT ora_statement"}}, Waiting::Uncancellable);
-        statementEnded();
-        throw StatementCancelled();
-    }
     return results;
 }
 
-Result PostgresConnection::nextResult() {
+bool Pipeline::takeCancelled() {
+    return std::exchange(m_cancelled, false);
+}
+
+Result Pipeline::nextResult() {
     while (PQisBusy(m_conn)) {
         pollfd socket{PQsocket(m_conn), POLLIN, 0};
         const int ready = poll(&socket, 1, int(progressInterval.count()));
@@ -89,7 +99,7 @@ Result PostgresConnection::nextResult() {
     return Result(PQgetResult(m_conn));
 }
 
-void PostgresConnection::cancelRunning() {
+void Pipeline::cancelRunning() {
     m_cancelled = true;
     PGcancel* cancel = PQgetCancel(m_conn);
     if (!cancel)
@@ -101,27 +111,21 @@ void PostgresConnection::cancelRunning() {
     PQfreeCancel(cancel);
 }
 
-void PostgresConnection::sendWithoutWaiting(const QByteArray& command) {
+void Pipeline::sendWithoutWaiting(const QByteArray& command) {
     // A request of its own in pipeline mode, which stays on until the answer is read.
-    m_unread = PQenterPipelineMode(m_conn) &&
+    m_unread = !m_broken && PQenterPipelineMode(m_conn) &&
                PQsendQueryParams(m_conn, command.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) &&
                PQpipelineSync(m_conn);
     if (!m_unread)
         m_broken = true;
 }
 
-void PostgresConnection::readUnread() {
+void Pipeline::readUnread() {
     // Its failure is of no statement's concern: the command only ended a transaction, which it
     // does whether it succeeds or not.
     const Result answer = nextResult();
     if (!answer || nextResult() || PQresultStatus(nextResult().get()) != PGRES_PIPELINE_SYNC)
         lost();
-}
-
-void PostgresConnection::lost() {
-    m_broken = true;
-    m_cancellable = false;
-    throw connectionLost();
 }
 
 } // namespace db::postgres

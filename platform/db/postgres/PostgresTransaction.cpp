@@ -4,6 +4,7 @@
 
 #include "db/postgres/PostgresErrors.h"
 
+#include "db/StatementProgress.h"
 #include "db/WorkUnit.h"
 
 #include <QRegularExpression>
@@ -36,6 +37,19 @@ bool writesOnlyOwnCopies(const oracle::Translation& statement) {
 }
 
 } // namespace
+
+std::vector<Result> PostgresConnection::roundTrip(const std::vector<Command>& commands, Waiting waiting) {
+    checkConnected();
+    std::vector<Result> results = m_server.request(commands, waiting == Waiting::Cancellable);
+    if (m_server.takeCancelled()) {
+        // Oracle undoes a cancelled statement, whether or not the server had finished it.
+        if (m_savepoint && PQtransactionStatus(m_server.connection()) != PQTRANS_IDLE)
+            roundTrip({{"ROLLBACK TO SAVEPOINT ora_statement"}}, Waiting::Uncancellable);
+        statementEnded();
+        throw StatementCancelled();
+    }
+    return results;
+}
 
 std::vector<Result> PostgresConnection::runStatement(const std::vector<Command>& commands, bool retryIndeterminate,
                                                      const oracle::Translation* change) {
@@ -92,14 +106,14 @@ std::vector<Result> PostgresConnection::runStatement(const std::vector<Command>&
 void PostgresConnection::failStatement(const PGresult* result) {
     const DatabaseError error = statementError(result);
     // A server that shuts down says so before it closes the connection.
-    if (PQstatus(m_conn) != CONNECTION_OK || error.code() == connectionLost().code())
-        lost();
+    if (PQstatus(m_server.connection()) != CONNECTION_OK || error.code() == connectionLost().code())
+        m_server.lost();
     rollbackStatement();
     throw error;
 }
 
 void PostgresConnection::rollbackStatement() {
-    if (m_savepoint && PQtransactionStatus(m_conn) == PQTRANS_INERROR)
+    if (m_savepoint && PQtransactionStatus(m_server.connection()) == PQTRANS_INERROR)
         roundTrip({{"ROLLBACK TO SAVEPOINT ora_statement"}}, Waiting::Uncancellable);
 }
 
@@ -136,10 +150,10 @@ void PostgresConnection::statementEnded() {
 
 void PostgresConnection::endUnit() noexcept {
     try {
-        if (m_broken || m_unread)
+        if (m_server.broken() || m_server.unread())
             return;
         // A failure the session could not undo to its savepoint leaves nothing worth keeping.
-        if (!m_unsavedWork && PQtransactionStatus(m_conn) == PQTRANS_INERROR)
+        if (!m_unsavedWork && PQtransactionStatus(m_server.connection()) == PQTRANS_INERROR)
             endTransaction(false);
         commitOwnWork();
     } catch (const std::exception&) {
@@ -149,16 +163,16 @@ void PostgresConnection::endUnit() noexcept {
 
 void PostgresConnection::commitOwnWork() {
     // Changes to shared tables wait for the session's COMMIT or ROLLBACK, as on Oracle.
-    if (m_unsavedWork || m_broken || m_unread || PQtransactionStatus(m_conn) != PQTRANS_INTRANS)
+    if (m_unsavedWork || m_server.broken() || m_server.unread() || PQtransactionStatus(m_server.connection()) != PQTRANS_INTRANS)
         return;
     // Nothing waits for the answer: the server ends the transaction at once, and the answer is read
     // with the next request.
     forgetTransaction();
-    sendWithoutWaiting("COMMIT");
+    m_server.sendWithoutWaiting("COMMIT");
 }
 
 bool PostgresConnection::transactionOpen() const {
-    return !m_unread && PQtransactionStatus(m_conn) != PQTRANS_IDLE;
+    return !m_server.unread() && PQtransactionStatus(m_server.connection()) != PQTRANS_IDLE;
 }
 
 void PostgresConnection::setRole(const QByteArray& command, std::vector<Command> before) {
