@@ -18,8 +18,13 @@
 //   statements may) keeps its transaction as Oracle keeps one, until COMMIT or ROLLBACK.
 // Outside any unit (a console, a host's login) each statement reads the data committed when it
 // starts, as on Oracle; a transaction holding only reads and the session's own rows ends as soon
-// as no cursor needs it. A cursor still open when its transaction ends is gone: reading further
-// from it fails with ORA-01002.
+// as no cursor needs it. On the server a cursor still open when its transaction ends is gone:
+// reading further from it fails with ORA-01002 (a caller that keeps rows reads them first).
+//
+// On the server the unit's snapshot is a REPEATABLE READ transaction, so a shared table's row that
+// another session changed after the snapshot cannot be changed in the unit (ORA-08177); on a
+// database file it is every file's read lock, so another session's change waits for the unit's
+// end, or fails after the busy timeout.
 //
 // The server driver sends the COMMIT that ends a unit without waiting for its answer, which is
 // read with the next request, so ending a unit costs no round trip of its own.
