@@ -7,8 +7,8 @@
 #include "db/Database.h"
 #include "db/DatabaseError.h"
 #include "db/Driver.h"
-#include "db/StatementProgress.h"
 #include "db/Query.h"
+#include "db/StatementProgress.h"
 #include "db/WorkUnit.h"
 #include "db/postgres/PostgresDriver.h"
 
@@ -546,8 +546,7 @@ TEST_F(UnitOfWorkTest, EveryActionLeavesTheSessionIdleWithItsOwnRowsKept) {
     const Action actions[] = {
         {"a report with staged lists",
          [&] {
-             exec(QStringLiteral("BEGIN ORVEX.PKG_ORVEX.SET_EMPRESA(:e); END;").replace(QStringLiteral(":e"),
-                                                                                        QStringLiteral("3")));
+             exec(QStringLiteral("BEGIN ORVEX.PKG_ORVEX.SET_EMPRESA(3); END;"));
              exec(QStringLiteral("delete from orvex.clausula_in where chave = 1"));
              exec(QStringLiteral("insert into orvex.clausula_in (chave, numero) values (1, 1)"));
              EXPECT_EQ(value(QStringLiteral("select count(*) from orvex.produto p, orvex.clausula_in c "

@@ -372,10 +372,10 @@ TEST_F(ServerSession, AnOpenWorkstationSitsIdleAfterLoginAndAfterAReport) {
         for (int tries = 0; tries < 100 && seen != QLatin1String("idle"); ++tries) {
             if (tries)
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            const auto rows = admin.rows(QStringLiteral(
-                "SELECT state || CASE WHEN backend_xid IS NULL THEN '' ELSE ' xid' END"
-                " || CASE WHEN backend_xmin IS NULL THEN '' ELSE ' xmin' END FROM pg_stat_activity"
-                " WHERE datname = 'plant' AND usename = 'supervisor'"));
+            const auto rows = admin.rows(
+                QStringLiteral("SELECT state || CASE WHEN backend_xid IS NULL THEN '' ELSE ' xid' END"
+                               " || CASE WHEN backend_xmin IS NULL THEN '' ELSE ' xmin' END FROM pg_stat_activity"
+                               " WHERE datname = 'plant' AND usename = 'supervisor'"));
             seen = rows.size() == 1 ? rows.front().at(0) : QStringLiteral("%1 sessions").arg(rows.size());
         }
         return seen;

@@ -111,8 +111,8 @@ private:
     QHash<QString, QString> m_requiredRoles; // schema -> role
     QStringList m_privateSchemas;
     QHash<QString, QString> m_sessionTables; // global temporary table -> its schema
-    QStringList m_fileSchemas; // attached schemas that are files
-    bool m_unitSnapshot = false; // the open transaction is the unit of work's
+    QStringList m_fileSchemas;               // attached schemas that are files
+    bool m_unitSnapshot = false;             // the open transaction is the unit of work's
     std::optional<DatabaseError> m_pendingError;
     bool m_progressInstalled = false;
     bool m_inProgressHandler = false;

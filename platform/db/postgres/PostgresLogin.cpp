@@ -36,8 +36,8 @@ void PostgresConnection::connectServer() {
     QByteArray zone = QTimeZone::systemTimeZoneId();
     if (zone.isEmpty() || zone.contains(' '))
         zone = "UTC";
-    const QByteArray options = "-c DateStyle=ISO,DMY -c standard_conforming_strings=on -c bytea_output=hex"
-                               " -c TimeZone=UTC -c r207.sysdate_zone=" + zone;
+    QByteArray options = "-c DateStyle=ISO,DMY -c standard_conforming_strings=on -c bytea_output=hex";
+    options += " -c TimeZone=UTC -c r207.sysdate_zone=" + zone;
     // Before the service name, which may set any of them otherwise: a server that does not answer
     // costs a bounded wait per host, and a link that died without a word (a server switched off, a
     // cable pulled) is noticed within about a minute, while idle or in the middle of a statement,

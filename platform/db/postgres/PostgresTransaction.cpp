@@ -163,7 +163,8 @@ void PostgresConnection::endUnit() noexcept {
 
 void PostgresConnection::commitOwnWork() {
     // Changes to shared tables wait for the session's COMMIT or ROLLBACK, as on Oracle.
-    if (m_unsavedWork || m_server.broken() || m_server.unread() || PQtransactionStatus(m_server.connection()) != PQTRANS_INTRANS)
+    if (m_unsavedWork || m_server.broken() || m_server.unread() ||
+        PQtransactionStatus(m_server.connection()) != PQTRANS_INTRANS)
         return;
     // Nothing waits for the answer: the server ends the transaction at once, and the answer is read
     // with the next request.
