@@ -649,3 +649,11 @@ TEST_F(UnitOfWorkTest, TheServersIdleTimeoutsCostAnOpenWorkstationNothingButALog
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
     EXPECT_NE(action(), second);
 }
+
+// Outside any action (a console, a host's login) a failed statement leaves no transaction open either.
+TEST_F(UnitOfWorkTest, AFailedStatementOutsideAnActionLeavesTheSessionIdle) {
+    exec(QStringLiteral("insert into orvex.clausula_in (chave, numero) values (4, 1)"));
+    EXPECT_ANY_THROW(exec(QStringLiteral("insert into orvex.clausula_in (chave, numero) values (4, 'x')")));
+    EXPECT_EQ(stateSettled(), QStringLiteral("idle"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from orvex.clausula_in where chave = 4")).toLongLong(), 1);
+}

@@ -2,6 +2,8 @@
 
 #include "db/StatementProgress.h"
 
+#include <QScopeGuard>
+
 #include <libpq-fe.h>
 
 #include <algorithm>
@@ -70,6 +72,9 @@ void PostgresStatement::bind(int position, const QVariant& value) {
 void PostgresStatement::execute() {
     m_connection.checkConnected();
     m_rowsAffected = 0;
+    // Failed or not, outside a unit of work the statement may end its transaction (a query's once
+    // its cursor is closed).
+    const auto ended = qScopeGuard([this] { m_connection.statementEnded(); });
     switch (m_translation->kind) {
     case Kind::Commit:
     case Kind::Rollback:
@@ -86,9 +91,8 @@ void PostgresStatement::execute() {
         break;
     case Kind::Query:
         runQuery();
-        return;
+        break;
     }
-    m_connection.statementEnded();
 }
 
 void PostgresStatement::runSetRole() {
