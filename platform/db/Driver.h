@@ -65,6 +65,10 @@ public:
     // connection fails each statement, since the unit under way relied on the lost session. Throws
     // when the server cannot be reached. An engine in the process never loses its session.
     virtual void resume() {}
+    // The outermost unit of work ended, or its caller holds every row it needs: the unit's snapshot
+    // ends, and its transaction with it unless it changed shared tables (see WorkUnit.h). Never
+    // throws: a connection that cannot say so to its server is lost, which the next unit finds.
+    virtual void endUnit() noexcept {}
     // A statement that sets the session up (its role, national settings, package state such as the
     // current company) ran with these values, in bind() positions. A connection that can lose its
     // server keeps it, so that resume() runs it again; one with the same text replaces it.

@@ -1,13 +1,14 @@
 #include "db/Params.h"
 
 #include "db/DatabaseError.h"
+#include "db/WallClock.h"
 
 #include <QTime>
 
 namespace db {
 
 void Param::setAsDate(const QDate& value) {
-    set(value.isValid() ? QVariant(QDateTime(value, QTime(0, 0))) : QVariant());
+    set(value.isValid() ? QVariant(wallClock(value, QTime(0, 0))) : QVariant());
 }
 
 void Param::setAsDateTime(const QDateTime& value) { set(value.isValid() ? QVariant(value) : QVariant()); }

@@ -2,6 +2,7 @@
 
 #include "db/DatabaseError.h"
 #include "db/RowWriter.h"
+#include "db/WallClock.h"
 
 #include <sys/mman.h>
 
@@ -42,7 +43,7 @@ QString StoredValue::text() const {
 QDateTime StoredValue::dateTime() const {
     // Day and second of the day rather than an instant: no time-zone lookup on the way in or out,
     // and the wall-clock value the server sent is what comes back.
-    return QDateTime(QDate::fromJulianDay(integer / secondsPerDay),
+    return wallClock(QDate::fromJulianDay(integer / secondsPerDay),
                      QTime::fromMSecsSinceStartOfDay(int(integer % secondsPerDay) * 1000));
 }
 

@@ -5,7 +5,13 @@
 namespace db {
 
 namespace {
-int depth = 0;
+// A unit is an action of the user-interface thread; a session another thread drives is not in it.
+thread_local int depth = 0;
+
+void endUnits() noexcept {
+    for (const std::shared_ptr<DriverConnection>& connection : detail::openConnections())
+        connection->endUnit();
+}
 } // namespace
 
 WorkUnit::WorkUnit() {
@@ -17,11 +23,16 @@ WorkUnit::WorkUnit() {
 }
 
 WorkUnit::~WorkUnit() {
-    --depth;
+    if (--depth == 0)
+        endUnits();
 }
 
 bool WorkUnit::active() {
     return depth > 0;
+}
+
+void WorkUnit::releaseSnapshot() {
+    endUnits();
 }
 
 } // namespace db

@@ -1,11 +1,15 @@
-// Database: aliases, parameter list, own connections with their after-connect callback, and
-// adoption of a connection opened elsewhere through its handle.
+// Database: aliases, parameter list, own connections with their after-connect callback,
+// adoption of a connection opened elsewhere through its handle, and the snapshot of a unit of work.
 #include "ExpectError.h"
 #include "TestDatabase.h"
 
 #include "db/DatabaseError.h"
 #include "db/Driver.h"
+#include "db/WorkUnit.h"
 #include "db/embedded/EmbeddedDriver.h"
+
+#include <atomic>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -192,3 +196,35 @@ TEST_F(HandleBindingTest, AQueryOutlivingTheHostDatabaseKeepsItsConnection) {
 }
 
 } // namespace
+
+// An action on a database file reads one snapshot: another session's commit started between two of
+// its statements lands only once the action is over, and the next action sees it.
+TEST_F(DatabaseTest, AnActionOnAFileSeesNoCommitMadeBetweenItsStatements) {
+    TestDatabase test;
+    test.run({QStringLiteral("create table serie (n number(10))"), QStringLiteral("insert into serie values (1)")});
+    const auto count = [&] {
+        const auto query = test.query(QStringLiteral("select count(*) from serie"));
+        query->open();
+        return query->field(0).asInteger();
+    };
+    QMap<QString, QString> params;
+    for (const QString& line : test.database().params())
+        params.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1));
+    const std::unique_ptr<db::DriverConnection> other = db::createDriver(QStringLiteral("ORACLE"))->connect(params);
+    std::thread writer;
+    std::atomic<bool> written{false};
+    {
+        const db::WorkUnit unit;
+        EXPECT_EQ(count(), 1);
+        writer = std::thread([&] {
+            other->prepare(QStringLiteral("insert into serie values (2)"))->execute();
+            written = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(count(), 1);
+        EXPECT_FALSE(written);
+    }
+    writer.join();
+    const db::WorkUnit next;
+    EXPECT_EQ(count(), 2);
+}

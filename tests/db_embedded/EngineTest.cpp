@@ -1,6 +1,9 @@
 #include "EngineFixture.h"
 
+#include <ctime>
+
 #include <QDateTime>
+#include <QScopeGuard>
 #include <utility>
 #include <vector>
 
@@ -119,6 +122,26 @@ TEST_F(EngineTest, OracleFunctionsAndComparisonsKeepOracleMeaning) {
     };
     for (const Case& k : cases)
         EXPECT_EQ(scalar(*c, QString::fromUtf8(k.sql)), k.expected) << k.sql;
+}
+
+// The engine's own date functions keep a DATE's wall clock where the workstation's zone skips
+// midnight: a truncation to the day's start, and a date converted to text implicitly.
+TEST_F(EngineTest, DateFunctionsKeepTheWallClockWhereTheZoneSkipsMidnight) {
+    const QByteArray previousZone = qgetenv("TZ");
+    qputenv("TZ", "America/Sao_Paulo");
+    tzset();
+    const auto restoreZone = qScopeGuard([&] {
+        qputenv("TZ", previousZone);
+        tzset();
+    });
+    auto c = session();
+    const char* const cases[][2] = {
+        {"select to_char(trunc(to_date('04/11/2018 10:00', 'DD/MM/YYYY HH24:MI')), 'DD/MM/YYYY HH24:MI') from dual",
+         "04/11/2018 00:00"},
+        {"select 'd=' || to_date('04/11/2018', 'DD/MM/YYYY') from dual", "d=04/11/2018"},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(scalar(*c, QString::fromUtf8(k[0])), QString::fromUtf8(k[1])) << k[0];
 }
 
 TEST_F(EngineTest, EmptyStringIsNullWhenBoundOrStored) {

@@ -4,9 +4,12 @@
 #include "ExpectError.h"
 #include "ScratchServerDatabase.h"
 
+#include "db/Database.h"
 #include "db/DatabaseError.h"
 #include "db/Driver.h"
+#include "db/Query.h"
 #include "db/StatementProgress.h"
+#include "db/WorkUnit.h"
 #include "db/postgres/PostgresDriver.h"
 
 #include <QElapsedTimer>
@@ -20,6 +23,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes(); // AddressSanitizer
 #include <libpq-fe.h>
 
 #include <algorithm>
+#include <functional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -473,4 +477,183 @@ TEST_F(PostgresDriverTest, WorkstationsAtOnceEachGetTheirOwnStagedRows) {
         t.join();
     for (size_t i = 0; i < failures.size(); ++i)
         EXPECT_EQ(failures[i].toStdString(), "") << "workstation " << i;
+}
+
+namespace {
+
+// A workstation's session through the layer, as the module has it, and a second session that watches
+// it on the server.
+class UnitOfWorkTest : public PostgresDriverTest {
+protected:
+    void SetUp() override {
+        PostgresDriverTest::SetUp();
+        if (IsSkipped())
+            return;
+        database = std::make_unique<db::Database>();
+        database->setDatabaseName(QStringLiteral("Unit_Base"));
+        database->setParams(server->params());
+        watcher = connect();
+        pid = value(QStringLiteral("select pg_backend_pid() from dual")).toLongLong();
+    }
+
+    QVariant value(const QString& sql) const {
+        db::Query query;
+        query.setDatabaseName(QStringLiteral("Unit_Base"));
+        query.sql().setText(sql);
+        query.open();
+        return query.field(0).value();
+    }
+
+    void exec(const QString& sql) const {
+        db::Query query;
+        query.setDatabaseName(QStringLiteral("Unit_Base"));
+        query.sql().setText(sql);
+        query.execSQL();
+    }
+
+    // The session's state with its transaction id and snapshot, once the COMMIT sent without waiting
+    // has reached the server: the expected state, or the last one seen.
+    QString stateSettled(const QString& expected = QStringLiteral("idle")) const {
+        const QString sql = QStringLiteral(
+            "select state || case when backend_xid is null then '' else ' xid' end"
+            " || case when backend_xmin is null then '' else ' xmin' end from pg_stat_activity where pid = :p");
+        QString state;
+        for (int tries = 0; tries < 100 && state != expected; ++tries) {
+            if (tries)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            state = single(*watcher, sql, {pid}).toString();
+        }
+        return state;
+    }
+
+    std::unique_ptr<db::Database> database;
+    std::unique_ptr<db::DriverConnection> watcher;
+    qint64 pid = 0;
+};
+
+} // namespace
+
+// Whatever an action did and however it ended, the session holds no transaction and no snapshot once
+// it is over; the lists it staged stay for the session alone.
+TEST_F(UnitOfWorkTest, EveryActionLeavesTheSessionIdleWithItsOwnRowsKept) {
+    exec(QStringLiteral("insert into orvex.clausula_in (chave, numero) values (9, 1)"));
+    EXPECT_EQ(stateSettled(), QStringLiteral("idle")) << "after a write outside any action, as at login";
+
+    struct Action {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Action actions[] = {
+        {"a report with staged lists",
+         [&] {
+             exec(QStringLiteral("BEGIN ORVEX.PKG_ORVEX.SET_EMPRESA(3); END;"));
+             exec(QStringLiteral("delete from orvex.clausula_in where chave = 1"));
+             exec(QStringLiteral("insert into orvex.clausula_in (chave, numero) values (1, 1)"));
+             EXPECT_EQ(value(QStringLiteral("select count(*) from orvex.produto p, orvex.clausula_in c "
+                                            "where c.chave = 1 and c.numero = p.codigo"))
+                           .toLongLong(),
+                       1);
+         }},
+        {"a lookup", [&] { value(QStringLiteral("select nome from orvex.produto where codigo = 2")); }},
+        {"a failed statement", [&] { EXPECT_ANY_THROW(value(QStringLiteral("select orvex.falha() from dual"))); }},
+        {"a cancelled statement",
+         [&] {
+             const db::ProgressHandler previous = db::setProgressHandler([] { return false; });
+             EXPECT_THROW(value(QStringLiteral("select pg_sleep(5) from dual")), db::StatementCancelled);
+             db::setProgressHandler(previous);
+         }},
+    };
+    for (const Action& action : actions) {
+        SCOPED_TRACE(action.name);
+        {
+            const db::WorkUnit unit;
+            action.run();
+        }
+        EXPECT_EQ(stateSettled(), QStringLiteral("idle"));
+    }
+    // Staged by the first action, still there, and seen by no other session.
+    EXPECT_EQ(value(QStringLiteral("select count(*) from orvex.clausula_in")).toLongLong(), 2);
+    EXPECT_EQ(value(QStringLiteral("select ORVEX.PKG_ORVEX.Get_Empresa from dual")).toLongLong(), 3);
+    EXPECT_EQ(single(*watcher, QStringLiteral("select count(*) from orvex.clausula_in")).toLongLong(), 0);
+}
+
+// The statements of one action see no commit made between them; the next action does.
+TEST_F(UnitOfWorkTest, AnActionReadsOneSnapshotAndMayEndItEarly) {
+    const QString count = QStringLiteral("select count(*) from orvex.produto");
+    {
+        const db::WorkUnit unit;
+        EXPECT_EQ(value(count).toLongLong(), 2);
+        run(*watcher, QStringLiteral("insert into orvex.produto values (7, 'Pe')"));
+        run(*watcher, QStringLiteral("commit"));
+        EXPECT_EQ(value(count).toLongLong(), 2);
+        db::WorkUnit::releaseSnapshot();
+        EXPECT_EQ(stateSettled(), QStringLiteral("idle"));
+        EXPECT_EQ(value(count).toLongLong(), 3);
+    }
+    const db::WorkUnit next;
+    EXPECT_EQ(value(count).toLongLong(), 3);
+}
+
+// An open workstation holds back no cleanup: VACUUM removes every dead row another session left,
+// which it cannot while an action's snapshot is held.
+TEST_F(UnitOfWorkTest, VacuumRemovesDeadRowsWhileTheWorkstationIsOpen) {
+    server->exec(QStringLiteral("CREATE TABLE orvex.giro AS SELECT g AS n FROM generate_series(1, 5000) g"));
+    const auto deadAfterVacuum = [&] {
+        server->exec(QStringLiteral("UPDATE orvex.giro SET n = n + 1"));
+        server->exec(QStringLiteral("VACUUM orvex.giro"));
+        return single(*watcher, QStringLiteral("select n_dead_tup from pg_stat_user_tables where relname = 'giro'"))
+            .toLongLong();
+    };
+    {
+        const db::WorkUnit unit;
+        exec(QStringLiteral("insert into orvex.clausula_in (chave, numero) values (1, 1)"));
+        value(QStringLiteral("select count(*) from orvex.produto"));
+        EXPECT_EQ(deadAfterVacuum(), 5000);
+    }
+    EXPECT_EQ(stateSettled(), QStringLiteral("idle"));
+    EXPECT_EQ(deadAfterVacuum(), 0);
+}
+
+// A change to a shared table waits for COMMIT or ROLLBACK after the action, as on Oracle.
+TEST_F(UnitOfWorkTest, AChangeToASharedTableKeepsItsTransactionUntilRollback) {
+    {
+        const db::WorkUnit unit;
+        exec(QStringLiteral("insert into orvex.produto values (8, 'Cox')"));
+    }
+    EXPECT_EQ(stateSettled(QStringLiteral("idle in transaction xid xmin")),
+              QStringLiteral("idle in transaction xid xmin"));
+    EXPECT_EQ(single(*watcher, QStringLiteral("select count(*) from orvex.produto")).toLongLong(), 2);
+    exec(QStringLiteral("rollback"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from orvex.produto")).toLongLong(), 2);
+    EXPECT_EQ(stateSettled(), QStringLiteral("idle"));
+}
+
+// A DBA's timeouts: one for sessions idle in a transaction never reaches a workstation between
+// actions; one for idle sessions costs the next action a login, without a message.
+TEST_F(UnitOfWorkTest, TheServersIdleTimeoutsCostAnOpenWorkstationNothingButALogin) {
+    const QString name = single(*watcher, QStringLiteral("select current_database() from dual")).toString();
+    const auto action = [&] {
+        const db::WorkUnit unit;
+        exec(QStringLiteral("insert into orvex.clausula_in (chave, numero) values (1, 1)"));
+        return value(QStringLiteral("select pg_backend_pid() from dual")).toLongLong();
+    };
+    server->exec(QStringLiteral("ALTER DATABASE \"%1\" SET idle_in_transaction_session_timeout = '200ms'").arg(name));
+    database->close();
+    const qint64 first = action();
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    EXPECT_EQ(action(), first);
+
+    server->exec(QStringLiteral("ALTER DATABASE \"%1\" SET idle_session_timeout = '200ms'").arg(name));
+    database->close();
+    const qint64 second = action();
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    EXPECT_NE(action(), second);
+}
+
+// Outside any action (a console, a host's login) a failed statement leaves no transaction open either.
+TEST_F(UnitOfWorkTest, AFailedStatementOutsideAnActionLeavesTheSessionIdle) {
+    exec(QStringLiteral("insert into orvex.clausula_in (chave, numero) values (4, 1)"));
+    EXPECT_ANY_THROW(exec(QStringLiteral("insert into orvex.clausula_in (chave, numero) values (4, 'x')")));
+    EXPECT_EQ(stateSettled(), QStringLiteral("idle"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from orvex.clausula_in where chave = 4")).toLongLong(), 1);
 }

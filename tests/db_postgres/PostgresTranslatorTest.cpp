@@ -61,7 +61,8 @@ TEST_F(PostgresTranslatorTest, RewritesWhatPostgresqlReadsOtherwise) {
     const Case cases[] = {
         {"select :b, :a, :B from dual where x = :a", "SELECT $1 AS \":B\", $2 AS \":A\", $1 AS \":B\"  WHERE X = $2"},
         {"select sysdate, user from sys.dual",
-         "SELECT LOCALTIMESTAMP(0) AS \"SYSDATE\", UPPER(SESSION_USER) AS \"USER\""},
+         "SELECT CAST(CURRENT_TIMESTAMP AT TIME ZONE current_setting('r207.sysdate_zone') AS TIMESTAMP(0)) AS "
+         "\"SYSDATE\", UPPER(SESSION_USER) AS \"USER\""},
         {"DELETE ORVEX.CLAUSULA_IN WHERE CHAVE = :Chave", "DELETE FROM pg_temp.\"orvex$clausula_in\" WHERE CHAVE = $1"},
         {"select count(*) from (select a from t)",
          "SELECT COUNT(*) AS \"COUNT(*)\" FROM (SELECT A FROM T) ORA_DERIVED_1"},

@@ -362,6 +362,39 @@ TEST_F(ServerSession, CreatingThePlantDatabaseOnAStandbyIsRefused) {
     EXPECT_TRUE(message.contains(QLatin1String("standby"))) << message.toStdString();
 }
 
+// An open workstation holds no transaction and no snapshot on the plant's server: not after its
+// login and the host's session rows, not after a report and the staging of product and SIF lists,
+// whose rows stay for the session.
+TEST_F(ServerSession, AnOpenWorkstationSitsIdleAfterLoginAndAfterAReport) {
+    const auto state = [] {
+        hostdb::server::ServerConnection admin(pair->primary());
+        QString seen;
+        for (int tries = 0; tries < 100 && seen != QLatin1String("idle"); ++tries) {
+            if (tries)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            const auto rows = admin.rows(
+                QStringLiteral("SELECT state || CASE WHEN backend_xid IS NULL THEN '' ELSE ' xid' END"
+                               " || CASE WHEN backend_xmin IS NULL THEN '' ELSE ' xmin' END FROM pg_stat_activity"
+                               " WHERE datname = 'plant' AND usename = 'supervisor'"));
+            seen = rows.size() == 1 ? rows.front().at(0) : QStringLiteral("%1 sessions").arg(rows.size());
+        }
+        return seen;
+    };
+    hostdb::writeHostSessionParameters(QStringLiteral("Data_Base"), 1);
+    EXPECT_EQ(state(), QStringLiteral("idle"));
+    {
+        const db::WorkUnit unit;
+        EXPECT_FALSE(report().isEmpty());
+        stageNumberList(QStringLiteral("1015\n1020"), 1);
+        stageNumberList(QStringLiteral("3102"), 2);
+        EXPECT_EQ(value(QStringLiteral("select count(*) from orvex.clausula_in")).toInt(), 3);
+    }
+    EXPECT_EQ(state(), QStringLiteral("idle"));
+    const db::WorkUnit unit;
+    EXPECT_EQ(value(QStringLiteral("select count(*) from orvex.clausula_in where chave = 1")).toInt(), 2);
+    EXPECT_EQ(value(QStringLiteral("select count(*) from orvex.clausula_in where chave = 2")).toInt(), 1);
+}
+
 // Last, as it changes the pair for good: the primary dies, the standby is promoted, and the open
 // session's next report runs there with the same figures.
 TEST_F(ServerSession, AfterAFailoverTheNextReportRunsOnThePromotedStandbyWithTheSameFigures) {

@@ -4,6 +4,7 @@
 #include "db/embedded/OracleFormats.h"
 
 #include "db/DatabaseError.h"
+#include "db/WallClock.h"
 
 #include <tuple>
 
@@ -258,7 +259,7 @@ QDateTime parseDate(const QString& text, const QString& model) {
         throw DatabaseError::oracle(1851, QStringLiteral("minutes must be between 0 and 59"));
     if (second > 59)
         throw DatabaseError::oracle(1852, QStringLiteral("seconds must be between 0 and 59"));
-    return QDateTime(QDate(year, month, day), QTime(hour, minute, second));
+    return wallClock(QDate(year, month, day), QTime(hour, minute, second));
 }
 
 } // namespace db::embedded

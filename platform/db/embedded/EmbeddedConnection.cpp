@@ -9,6 +9,7 @@
 #include "db/oracle/SqliteDialect.h"
 
 #include "db/StatementProgress.h"
+#include "db/WorkUnit.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -126,7 +127,7 @@ void EmbeddedConnection::attach(const QString& name, bool isPrivate) {
     if (sqlite3_step(raw) != SQLITE_DONE)
         throw sqliteError(m_db);
     if (!isPrivate)
-        ++m_attachedFiles;
+        m_fileSchemas.append(name.toUpper());
     if (isPrivate) {
         m_privateSchemas.append(name.toUpper());
         for (const QString& definition : catalog::privateDefinitions(m_db, name))
@@ -221,11 +222,40 @@ void EmbeddedConnection::watchProgress() {
 }
 
 // SQLite undoes the whole transaction when it stops a statement that writes. Outside a transaction
-// that is the statement's own work, and inside a block that opened it the block's, which is undone
-// anyway; a transaction opened before would lose more than the statement, so the statement then
-// runs to its end and is undone by its caller as a failed one.
+// that is the statement's own work, inside a block that opened it the block's, which is undone
+// anyway, and inside a unit of work's the action's own rows staged so far, which the cancelled
+// action no longer needs; a transaction opened otherwise would lose more than the statement, so
+// the statement then runs to its end and is undone by its caller as a failed one.
 bool EmbeddedConnection::mayInterrupt() const {
-    return sqlite3_get_autocommit(m_db) != 0 || m_blockOwnsTransaction;
+    return sqlite3_get_autocommit(m_db) != 0 || m_blockOwnsTransaction || m_unitSnapshot;
+}
+
+void EmbeddedConnection::holdUnitSnapshot() {
+    if (!WorkUnit::active() || sqlite3_get_autocommit(m_db) == 0)
+        return;
+    InternalAccess access(m_internal);
+    execSqlite(m_db, QStringLiteral("BEGIN"));
+    m_unitSnapshot = true;
+    // SQLite takes a file's read lock at the first read of it; reading each file's schema now makes
+    // every statement of the unit read the files as they are at its first.
+    try {
+        execSqlite(m_db, QStringLiteral("SELECT count(*) FROM main.sqlite_master"));
+        for (const QString& schema : std::as_const(m_fileSchemas))
+            execSqlite(m_db, QStringLiteral("SELECT count(*) FROM \"%1\".sqlite_master").arg(schema));
+    } catch (...) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        m_unitSnapshot = false;
+        throw;
+    }
+}
+
+void EmbeddedConnection::endUnit() noexcept {
+    if (!std::exchange(m_unitSnapshot, false) || sqlite3_get_autocommit(m_db) != 0)
+        return;
+    // A commit that fails (a full disk under a change to a file) undoes the unit's changes instead,
+    // as the statement that made them would have been undone on its own.
+    if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 int EmbeddedConnection::onProgress(void* self) {
@@ -295,7 +325,7 @@ void EmbeddedConnection::addSchema(const QString& name, bool isPrivate, const QS
     if (!isSchemaName(name))
         throw DatabaseError::oracle(911, QStringLiteral("invalid character in schema name %1").arg(name));
     // Each schema is an attached SQLite database, and SQLite attaches at most ten.
-    if (m_privateSchemas.size() + m_attachedFiles >= 10)
+    if (m_privateSchemas.size() + m_fileSchemas.size() >= 10)
         unsupported(QStringLiteral("more than 10 schemas"));
     if (!isPrivate) {
         // Sessions attach without the right to create files, so the schema's file is made here.

@@ -10,6 +10,11 @@
 // connection holds its own copy in SQLite's temp database, made at connect (or at the first
 // statement after another session defined it), and the translator names that copy for the
 // schema-qualified name. Commits span the files atomically (rollback journal mode).
+//
+// A unit of work (db/WorkUnit.h) reads one snapshot: its first statement opens a transaction that
+// holds every file's read lock until the unit ends, so no other session's commit lands between two
+// of its statements (such a commit waits for the unit, up to the busy timeout). The unit's end
+// commits what it wrote, which is the session's own rows.
 
 #include "db/DatabaseError.h"
 #include "db/Driver.h"
@@ -49,6 +54,9 @@ public:
     ~EmbeddedConnection() override;
 
     std::unique_ptr<DriverStatement> prepare(const QString& sql) override;
+    void endUnit() noexcept override;
+    // Called before each statement: inside a unit of work, opens the unit's snapshot.
+    void holdUnitSnapshot();
     QVariant selectValue(const QString& sql, const QVariantList& args = {}) override;
     qint64 execute(const QString& sql, const QVariantList& args = {}) override;
 
@@ -103,7 +111,8 @@ private:
     QHash<QString, QString> m_requiredRoles; // schema -> role
     QStringList m_privateSchemas;
     QHash<QString, QString> m_sessionTables; // global temporary table -> its schema
-    int m_attachedFiles = 0;
+    QStringList m_fileSchemas;               // attached schemas that are files
+    bool m_unitSnapshot = false;             // the open transaction is the unit of work's
     std::optional<DatabaseError> m_pendingError;
     bool m_progressInstalled = false;
     bool m_inProgressHandler = false;

@@ -4,6 +4,7 @@
 #include "db/embedded/SqliteValues.h"
 
 #include "db/RowWriter.h"
+#include "db/WallClock.h"
 
 #include <QDateTime>
 #include <QScopeGuard>
@@ -96,6 +97,10 @@ void EmbeddedStatement::runToEnd(sqlite3_stmt* statement) {
 void EmbeddedStatement::execute() {
     m_pendingRow = m_onRow = false;
     m_rowsAffected = 0;
+    const bool endsTransaction =
+        m_translation->kind == Translation::Kind::Commit || m_translation->kind == Translation::Kind::Rollback;
+    if (!endsTransaction)
+        m_connection.holdUnitSnapshot();
     switch (m_translation->kind) {
     case Translation::Kind::SetRole:
         m_connection.setRole(m_translation->roleName, m_translation->rolePassword);
@@ -227,7 +232,7 @@ struct VariantSink {
     void integer(qint64 v) { result = QVariant(qlonglong(v)); }
     void number(double v) { result = QVariant(v); }
     void dateTime(const QDate& d, int secondOfDay) {
-        result = QVariant(QDateTime(d, QTime(0, 0).addSecs(secondOfDay)));
+        result = QVariant(wallClock(d, QTime(0, 0).addSecs(secondOfDay)));
     }
     void text(const char* utf8, qsizetype size) { result = QVariant(QString::fromUtf8(utf8, size)); }
     void text(const QString& v) { result = QVariant(v); }

@@ -1,6 +1,7 @@
 #include "db/embedded/OracleFormats.h"
 
 #include "db/DatabaseError.h"
+#include "db/WallClock.h"
 
 #include <cmath>
 
@@ -33,7 +34,8 @@ std::optional<QDateTime> parseCanonicalDate(const QString& text) {
     const QByteArray utf8 = text.toUtf8();
     if (!looksLikeCanonicalDate(utf8.constData(), utf8.size()))
         return std::nullopt;
-    QDateTime value = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QDateTime value = wallClock(QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd")),
+                                      QTime::fromString(text.mid(11), QStringLiteral("HH:mm:ss")));
     if (!value.isValid())
         return std::nullopt;
     return value;

@@ -4,6 +4,8 @@
 #include "db/embedded/OracleFormats.h"
 #include "db/embedded/SqliteValues.h"
 
+#include "db/WallClock.h"
+
 #include <sqlite3.h>
 
 #include <cmath>
@@ -323,7 +325,7 @@ void trunc(sqlite3_context* c, int argc, sqlite3_value** argv) {
                 d = QDate(d.year(), 1, 1);
             else if (unit != QLatin1String("DD"))
                 throw DatabaseError::oracle(1898, QStringLiteral("too many precision specifiers"));
-            resultText(c, canonicalDate(d.startOfDay()));
+            resultText(c, canonicalDate(wallClock(d, QTime(0, 0))));
         } else {
             throw DatabaseError::oracle(1722, QStringLiteral("invalid number"));
         }

@@ -2,6 +2,8 @@
 
 #include "db/embedded/OracleFormats.h"
 
+#include "db/WallClock.h"
+
 #include <QDateTime>
 
 #include <sqlite3.h>
@@ -40,7 +42,7 @@ void writeValue(const QVariant& value, Sink& sink)
         sink.text(canonicalDate(value.toDateTime()).toUtf8());
         return;
     case QMetaType::QDate:
-        sink.text(canonicalDate(value.toDate().startOfDay()).toUtf8());
+        sink.text(canonicalDate(wallClock(value.toDate(), QTime(0, 0))).toUtf8());
         return;
     case QMetaType::QByteArray:
         sink.blob(value.toByteArray());

@@ -123,8 +123,10 @@ private:
         if (pc.token.isWord("NVL") && call) {
             pc.out = QStringLiteral("COALESCE");
         } else if (pc.token.isWord("SYSDATE") && !call && !member) {
-            // The server's clock in the session's time zone, to the second, as Oracle's DATE holds it.
-            pc.out = QStringLiteral("LOCALTIMESTAMP(0)");
+            // The server's clock in the workstation's time zone (the session's own is UTC, see the
+            // driver's login), to the second, as Oracle's DATE holds it.
+            pc.out = QStringLiteral(
+                "CAST(CURRENT_TIMESTAMP AT TIME ZONE current_setting('r207.sysdate_zone') AS TIMESTAMP(0))");
         } else if (pc.token.isWord("USER") && !call && !member) {
             pc.out = QStringLiteral("UPPER(SESSION_USER)");
         } else if (pc.token.isWord("ROWID") && !call && !member) {

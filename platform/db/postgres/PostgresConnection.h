@@ -1,8 +1,14 @@
 #pragma once
-// One session on a PostgreSQL server, kept as Oracle keeps one: every statement runs inside a
-// transaction that lasts until COMMIT or ROLLBACK, and a statement that fails undoes only its own
-// changes (a savepoint before each one). After connecting it reads the server's routines and makes
-// this session's own copy of every global temporary table the server lists.
+// One session on a PostgreSQL server, kept as Oracle keeps one: a statement that fails undoes only
+// its own changes (a savepoint before each one), changes to shared tables last until COMMIT or
+// ROLLBACK, and a unit of work reads one snapshot (see db/WorkUnit.h for when transactions end).
+// After connecting it reads the server's routines and makes this session's own copy of every global
+// temporary table the server lists.
+//
+// Its pieces: Pipeline (PostgresPipeline.h) sends the requests, waits and cancels; the session's
+// work lies in one file per job: PostgresLogin.cpp (logging in, the session's set-up, logging in
+// again and replaying it), PostgresTransaction.cpp (every transaction rule), PostgresConnection.cpp
+// (statements and the catalog the translator reads).
 //
 // The object outlives its server connection: when the server goes away (a restart, a failover to a
 // standby) the statement under way fails with ORA-03113 and every later one with ORA-03114, until
@@ -13,6 +19,7 @@
 #include "db/Driver.h"
 #include "db/oracle/OracleTranslator.h"
 #include "db/oracle/TranslationCache.h"
+#include "db/postgres/PostgresPipeline.h"
 
 #include <QHash>
 #include <QSet>
@@ -24,23 +31,7 @@
 
 #include <vector>
 
-typedef struct pg_conn PGconn;
-typedef struct pg_result PGresult;
-
 namespace db::postgres {
-
-struct ParameterArrays;
-
-struct ResultDeleter {
-    void operator()(PGresult* r) const;
-};
-using Result = std::unique_ptr<PGresult, ResultDeleter>;
-
-// One command of a request: SQL text, with its parameters when it has any.
-struct Command {
-    QByteArray text;
-    const ParameterArrays* parameters = nullptr;
-};
 
 class PostgresConnection : public DriverConnection, public oracle::TranslationCatalog {
 public:
@@ -48,10 +39,10 @@ public:
     // override the string's and never become part of any text that is shown.
     static std::unique_ptr<PostgresConnection> open(const QString& serviceName, const QString& user,
                                                     const QString& password);
-    ~PostgresConnection() override;
 
     std::unique_ptr<DriverStatement> prepare(const QString& sql) override;
     void resume() override;
+    void endUnit() noexcept override;
     void keepForSession(const QString& sql, const QVector<QVariant>& values) override;
 
     // For statements of this session.
@@ -63,20 +54,19 @@ public:
     // back to its savepoint and the error thrown, except that with retryIndeterminate a parameter
     // the server could not type (Oracle takes it for text) returns no results, to be tried again.
     // A statement given up through the progress handler is cancelled on the server and throws
-    // StatementCancelled.
-    std::vector<Result> runStatement(const std::vector<Command>& commands, bool retryIndeterminate = false);
+    // StatementCancelled. change: the statement may change data; the request then also tells
+    // whether the transaction changed a shared table, unless it writes only the session's own copies.
+    std::vector<Result> runStatement(const std::vector<Command>& commands, bool retryIndeterminate = false,
+                                     const oracle::Translation* change = nullptr);
     // Statement texts whose untyped parameters go as text: found once per session, by the failure above.
     bool untypedAsText(const QByteArray& text) const { return m_untypedAsText.contains(text); }
     void setUntypedAsText(const QByteArray& text) { m_untypedAsText.insert(text); }
     // Rolls back to the statement's savepoint (when the session still can) and throws the error.
     [[noreturn]] void failStatement(const PGresult* result);
     void endTransaction(bool commit);
-    // A statement that may change data keeps the transaction open until COMMIT or ROLLBACK; one
-    // that only reads ends it once no cursor is open, so that an idle workstation holds no
-    // snapshot or lock on the server.
-    // A change to a table of the server (not to one of the session's own copies) is work that a
-    // lost connection loses, which the next unit of work reports.
-    void changesData(const oracle::Translation& statement);
+    // A statement ran to its end (or its cursor closed): outside a unit of work, a transaction that
+    // holds no shared change and no cursor ends here.
+    void statementEnded();
     // A definition ran: the columns read for translations, and the translations made from them, may be stale.
     void schemaChanged() {
         m_columnsLoaded = false;
@@ -118,28 +108,18 @@ private:
     explicit PostgresConnection(Login login) : m_login(std::move(login)) {}
     void connectServer();
     void reconnect();
-    // The session went away while nothing ran: the socket is closed, or the server said it ends it.
-    bool lostWhileIdle();
-    // Every request to the server passes here: the commands go in one round trip (libpq's pipeline
-    // mode), and the answers are waited for in nextResult(). Returns one result per command; one
-    // after a failed command is PGRES_PIPELINE_ABORTED. A broken connection throws ORA-03113.
-    // Cancellable: a request the progress handler may give up, which is then cancelled on the
-    // server and undone to the statement's savepoint before StatementCancelled is thrown; the
-    // driver's own bookkeeping runs to its end.
+    // Every request of the session passes here (Pipeline::request). Cancellable: a request the
+    // progress handler may give up, which is then undone to the statement's savepoint before
+    // StatementCancelled is thrown; the driver's own bookkeeping runs to its end.
     std::vector<Result> roundTrip(const std::vector<Command>& commands, Waiting waiting);
-    // The one place the driver waits for the server: polls the socket at the progress interval and
-    // asks the progress handler in between; sends libpq's cancel request when it answers false.
-    Result nextResult();
-    // Sends a command whose answer nobody waits for; it is read before the next request.
-    void sendWithoutWaiting(const QByteArray& command);
-    // Reads the answers of commands sent without waiting, so the session's state is known again.
-    void settle();
-    void cancelRunning();
-    [[noreturn]] void lost();
+    // Whether the next request finds a transaction open: a COMMIT sent without waiting has ended it.
+    bool transactionOpen() const;
     // Undoes what the statement did so far.
     void rollbackStatement();
-    // Ends a transaction that only read, once no cursor needs it.
-    void endReadingTransaction();
+    // Commits, without waiting for the answer, an open transaction that changed no shared table.
+    void commitOwnWork();
+    // The transaction ended: its savepoint and cursors with it.
+    void forgetTransaction();
     void setUpSession();
     void readColumns(const PGresult* rows);
     QVector<QPair<QString, QString>> tableColumns(const QString& schema, const QString& table) override;
@@ -149,20 +129,17 @@ private:
 
     Login m_login;
     QVector<SessionStatement> m_sessionStatements;
-    PGconn* m_conn = nullptr;
-    bool m_broken = false;
-    bool m_unsavedWork = false;                        // the open transaction changed tables of the server
+    Pipeline m_server;
+    // The open transaction changed tables of the server (not the session's own copies): work that
+    // waits for COMMIT and that a lost connection loses, which the next unit of work reports.
+    bool m_unsavedWork = false;
     const oracle::Translation* m_lastChange = nullptr; // the statement that changed data last
     bool m_unsavedBefore = false;                      // and m_unsavedWork before it
     // The last failure to log in again, and when it came.
     std::optional<DatabaseError> m_failure;
     std::chrono::steady_clock::time_point m_failedAt;
     bool m_savepoint = false; // a statement savepoint exists in the open transaction
-    bool m_unread = false;    // a command was sent without waiting for its answer
-    bool m_cancelled = false; // the running request was cancelled on the server
-    bool m_cancellable = false;
     QByteArray m_roleCommand;
-    bool m_changed = false;
     int m_openCursors = 0;
     int m_transaction = 0;
     int m_names = 0;

@@ -2,6 +2,8 @@
 
 #include "db/StatementProgress.h"
 
+#include <QScopeGuard>
+
 #include <libpq-fe.h>
 
 #include <algorithm>
@@ -70,6 +72,9 @@ void PostgresStatement::bind(int position, const QVariant& value) {
 void PostgresStatement::execute() {
     m_connection.checkConnected();
     m_rowsAffected = 0;
+    // Failed or not, outside a unit of work the statement may end its transaction (a query's once
+    // its cursor is closed).
+    const auto ended = qScopeGuard([this] { m_connection.statementEnded(); });
     switch (m_translation->kind) {
     case Kind::Commit:
     case Kind::Rollback:
@@ -109,7 +114,6 @@ void PostgresStatement::runSetRole() {
 }
 
 void PostgresStatement::runBlock() {
-    m_connection.changesData(*m_translation);
     std::vector<ParameterArrays> parameters;
     parameters.reserve(size_t(m_translation->steps.size()));
     std::vector<Command> steps;
@@ -117,16 +121,17 @@ void PostgresStatement::runBlock() {
         parameters.emplace_back(m_values, false, usedParameters(step, m_values.size()));
         steps.push_back({step, &parameters.back()});
     }
-    m_connection.runStatement(steps);
+    m_connection.runStatement(steps, false, m_translation.get());
 }
 
-std::vector<Result> PostgresStatement::runWithParameters(const QByteArray& text, const QByteArrayList& after) {
+std::vector<Result> PostgresStatement::runWithParameters(const QByteArray& text, const QByteArrayList& after,
+                                                         const oracle::Translation* change) {
     for (;;) {
         const ParameterArrays parameters(m_values, m_connection.untypedAsText(text));
         std::vector<Command> commands{{text, &parameters}};
         for (const QByteArray& command : after)
             commands.push_back({command});
-        std::vector<Result> results = m_connection.runStatement(commands, !m_connection.untypedAsText(text));
+        std::vector<Result> results = m_connection.runStatement(commands, !m_connection.untypedAsText(text), change);
         if (!results.empty())
             return results;
         // Oracle takes a parameter that nothing gives a type, as in ":x IS NULL", for text.
@@ -135,8 +140,7 @@ std::vector<Result> PostgresStatement::runWithParameters(const QByteArray& text,
 }
 
 void PostgresStatement::runCommand() {
-    m_connection.changesData(*m_translation);
-    const std::vector<Result> r = runWithParameters(m_translation->steps.first());
+    const std::vector<Result> r = runWithParameters(m_translation->steps.first(), {}, m_translation.get());
     m_rowsAffected = QByteArray(PQcmdTuples(r[0].get())).toLongLong();
     if (m_translation->changesSchema) {
         m_connection.endTransaction(true); // Oracle commits with every definition
@@ -164,6 +168,12 @@ void PostgresStatement::runQuery() {
 void PostgresStatement::fetchBatch() {
     m_batch.reset();
     m_row = -1;
+    // The cursor ended with its transaction (its unit of work ended, see db/WorkUnit.h).
+    if (m_cursorTransaction != m_connection.transaction()) {
+        m_lastBatch = true;
+        m_cursorOpen = false;
+        throw DatabaseError::oracle(1002, QStringLiteral("fetch out of sequence"));
+    }
     try {
         // Under a savepoint of its own: a row that fails to compute undoes no earlier statement.
         std::vector<Result> r =

@@ -36,8 +36,10 @@ private:
     void runCommand();
     void runBlock();
     void runSetRole();
-    // Runs text with the statement's parameters, then the commands in after, as one request.
-    std::vector<Result> runWithParameters(const QByteArray& text, const QByteArrayList& after = {});
+    // Runs text with the statement's parameters, then the commands in after, as one request;
+    // change: as PostgresConnection::runStatement.
+    std::vector<Result> runWithParameters(const QByteArray& text, const QByteArrayList& after = {},
+                                          const oracle::Translation* change = nullptr);
     void fetchBatch();
     void takeBatch(Result batch);
     void describeColumns();

@@ -1,5 +1,7 @@
 #include "db/postgres/PostgresValues.h"
 
+#include "db/WallClock.h"
+
 #include <QDateTime>
 
 namespace db::postgres {
@@ -27,7 +29,7 @@ QVariant timestampValue(const char* text, int length) {
     QTime time(0, 0);
     if (length >= 19)
         time = QTime(twoDigits(text + 11), twoDigits(text + 14), twoDigits(text + 17));
-    return QVariant(QDateTime(date, time));
+    return QVariant(wallClock(date, time));
 }
 
 } // namespace
@@ -57,7 +59,7 @@ ParameterValue parameterValue(const QVariant& value) {
         break;
     case QMetaType::QDate:
         p.type = kTimestamp;
-        p.data = timestampText(value.toDate().startOfDay());
+        p.data = timestampText(wallClock(value.toDate(), QTime(0, 0)));
         break;
     case QMetaType::QByteArray:
         p.type = kBytea;

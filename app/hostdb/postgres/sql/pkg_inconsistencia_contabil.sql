@@ -52,7 +52,7 @@ BEGIN
     FOREACH v_erro IN ARRAY v_erros LOOP
         v_chave := v_chave + 1;
         v_pendentes := v_pendentes || jsonb_build_object(
-            'codigo_empresa', v_empresa, 'data', localtimestamp(0)::date::timestamp(0), 'chave', v_chave,
+            'codigo_empresa', v_empresa, 'data', (current_timestamp AT TIME ZONE coalesce(nullif(current_setting('r207.sysdate_zone', true), ''), current_setting('TimeZone')))::date::timestamp(0), 'chave', v_chave,
             'especie', v_especie, 'documento', v_documento, 'descricao_erro', v_erro);
     END LOOP;
     PERFORM set_config('orvex_fis$pkg_inconsistencia_contabil.pendentes', v_pendentes::text, false);
