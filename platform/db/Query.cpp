@@ -66,6 +66,14 @@ struct Query::Private {
     std::vector<QVariant> editValues;
     detail::RowStore editRow;
 
+    // A later part's statement may know a column's type that the opening could not tell (an
+    // expression whose first part returned no row to show it), and the rows it brings have it.
+    void learnColumnTypes(const DriverStatement& part) {
+        for (int index = 0; index < int(columns.size()); ++index)
+            if (columns[size_t(index)].type == FieldType::Other)
+                columns[size_t(index)].type = part.column(index).type;
+    }
+
     Database& resolveDatabase() const {
         if (databaseName.trimmed().isEmpty())
             fail(QStringLiteral("Database name missing"));
@@ -192,6 +200,7 @@ void Query::fetchNext() {
         if (!d->nextPart || !d->nextPart(*this))
             return;
         d->statement = d->executeBound(*d->connection);
+        d->learnColumnTypes(*d->statement);
         into.beginRow();
     }
     into.finishRow();

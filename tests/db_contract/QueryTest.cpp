@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using db::DatabaseError;
 using db::Query;
 using testing_db::expectError;
@@ -329,6 +331,34 @@ TEST_P(QueryTest, APartedResultFollowsEachPartsRowsAsOneOpening) {
             expectTextRow(*query, 1);
         }
     }
+}
+
+// A column the opening cannot type (an expression, with no row in the first part to show it) takes
+// the type a later part's rows show, as the single statement's first row would have given it.
+TEST_P(QueryTest, AnEmptyFirstPartLeavesAnExpressionsTypeToThePartWithRows) {
+    createTexts();
+    const QString text = QStringLiteral("select coalesce(n, 0) + 0 total from texto where n >= :de and n < :ate order by n");
+    auto single = test->query(text);
+    single->paramByName(QStringLiteral("de")).setAsInteger(1);
+    single->paramByName(QStringLiteral("ate")).setAsInteger(3);
+    single->open();
+    ASSERT_FALSE(single->eof());
+
+    auto parted = test->query(text);
+    bool secondPart = false;
+    parted->setNextPart([&secondPart](Query& query) {
+        if (std::exchange(secondPart, true))
+            return false;
+        query.paramByName(QStringLiteral("de")).setAsInteger(1);
+        query.paramByName(QStringLiteral("ate")).setAsInteger(3);
+        return true;
+    });
+    parted->paramByName(QStringLiteral("de")).setAsInteger(0);
+    parted->paramByName(QStringLiteral("ate")).setAsInteger(0);
+    parted->open();
+    ASSERT_FALSE(parted->eof());
+    EXPECT_EQ(parted->field(0).dataType(), single->field(0).dataType());
+    EXPECT_EQ(parted->field(0).asString(), single->field(0).asString());
 }
 
 TEST_P(QueryTest, AForwardOnlyQueryRefusesEveryWayBackWithOneMessage) {
