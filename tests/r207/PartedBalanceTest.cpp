@@ -7,6 +7,7 @@
 #include "reports/r207/BalanceQuery.h"
 #include "reports/r207/ProductParts.h"
 
+#include "db/Driver.h"
 #include "db/Query.h"
 #include "ui/ActionProgress.h"
 #include "ui/Guard.h"
@@ -119,6 +120,18 @@ TEST_F(PartedBalanceTest, PartsReadTheSingleStatementsRowsForEveryFilter) {
 
 TEST_F(PartedBalanceTest, GivingTheActionUpStopsTheRemainingParts) {
     EXPECT_LT(r207test::readMonthGivingUpAfterTheFirstPart(month()), int(rows_->produtos.size()));
+}
+
+// Another workstation saving a box on the file while the month is read in parts waits for the action.
+TEST_F(PartedBalanceTest, PartsReadOneSnapshot) {
+    const std::unique_ptr<db::DriverConnection> other =
+        db::createDriver(QStringLiteral("ORACLE"))
+            ->connect({{QStringLiteral("SERVER NAME"), path_},
+                       {QStringLiteral("USER NAME"), hostdb::kUsuarioSupervisor},
+                       {QStringLiteral("PASSWORD"), password_}});
+    other->prepare(QStringLiteral("SET ROLE %1 IDENTIFIED BY %2").arg(hostdb::kRole, rolePassword_))->execute();
+    r207test::expectPartsReadOneSnapshot(
+        month(), [&](const QString& sql) { other->prepare(sql)->execute(); }, true);
 }
 
 TEST_F(PartedBalanceTest, NoPartFindingARowTellsTheUserOnce) {

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace db {
@@ -46,5 +47,14 @@ void expectPartsReadTheSingleStatementsRows(const std::vector<FilterCase>& cases
 // Esc or "Cancelar" does: the next part's statement stops with StatementCancelled, no later part
 // starts, and the session serves the next reading. Returns the products read when it stopped.
 int readMonthGivingUpAfterTheFirstPart(const hostdb::test::BalanceFilter& month);
+
+// Another session commits one more box for the month's last product while the month is read in
+// parts, after the first part and before the rest: the action's rows are the single statement's
+// before the box, and the next action's show it. otherSession runs a statement on that session and
+// commits it; it runs on a thread of its own, which on a database file waits for the action's end
+// (commitWaitsForTheAction). The box is taken away again at the end.
+void expectPartsReadOneSnapshot(const hostdb::test::BalanceFilter& month,
+                                const std::function<void(const QString& sql)>& otherSession,
+                                bool commitWaitsForTheAction);
 
 } // namespace r207test
