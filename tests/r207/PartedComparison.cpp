@@ -1,5 +1,6 @@
 #include "PartedComparison.h"
 
+#include "reports/r207/BalanceProgress.h"
 #include "reports/r207/BalanceQuery.h"
 
 #include "support/ScriptedResponder.h"
@@ -110,7 +111,7 @@ QList<double> staged(int key) {
     return values;
 }
 
-void openParted(db::Query& query, const BalanceFilter& filter, int pageRows) {
+void openParted(db::Query& query, const BalanceFilter& filter, int pageRows, BalanceProgress* progress) {
     stage(1, filter.produtos);
     stage(2, filter.sifs);
     BalanceQueryParameters parameters;
@@ -123,7 +124,9 @@ void openParted(db::Query& query, const BalanceFilter& filter, int pageRows) {
     parameters.tipoDoc = filter.tipoDoc.value_or(QString());
     parameters.numeroDoc = filter.numeroDoc.value_or(QString());
     parameters.pageRows = pageRows;
-    openBalanceQuery(query, parameters);
+    // The reading goes on after the opening, for as long as the caller reads.
+    static BalanceProgress unwatched;
+    openBalanceQuery(query, parameters, progress ? *progress : unwatched);
 }
 
 std::vector<FilterCase> formFilterCases(const BalanceFilter& base, const hostdb::test::DemoRowsCollector& demo) {

@@ -12,6 +12,8 @@
 #include <functional>
 #include <vector>
 
+class BalanceProgress;
+
 namespace db {
 class Query;
 }
@@ -26,8 +28,9 @@ void stage(int key, const std::optional<QSet<qint64>>& values);
 // The values staged under the key, ascending.
 QList<double> staged(int key);
 // Stages the filter's lists and runs the balance query procedure, as the form's action does, on a
-// query with the parted text; a page of pageRows lines.
-void openParted(db::Query& query, const hostdb::test::BalanceFilter& filter, int pageRows);
+// query with the parted text; a page of pageRows lines. progress: the layout's, when one shows it.
+void openParted(db::Query& query, const hostdb::test::BalanceFilter& filter, int pageRows,
+                BalanceProgress* progress = nullptr);
 
 struct FilterCase {
     const char* name;
