@@ -14,6 +14,7 @@
 #include "app/host/HostLogin.h"
 #include "app/host/LoadedModule.h"
 
+#include "reports/r207/BalanceProgress.h"
 #include "reports/r207/BalanceQuery.h"
 
 #include "db/Query.h"
@@ -85,11 +86,12 @@ Reading single(const BalanceQueryParameters& parameters, QElapsedTimer& timer) {
 }
 
 Reading parted(const BalanceQueryParameters& parameters, QElapsedTimer& timer) {
+    BalanceProgress progress;
     db::Query query;
     query.setDatabaseName(QStringLiteral("Data_Base"));
     query.setForwardOnly(true);
     query.sql().setStrings(partedBalanceQueryLines());
-    return readToEnd(query, timer, [&] { openBalanceQuery(query, parameters); });
+    return readToEnd(query, timer, [&] { openBalanceQuery(query, parameters, progress); });
 }
 
 double best(const std::vector<double>& values) {

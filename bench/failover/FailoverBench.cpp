@@ -17,6 +17,7 @@
 #include "data/SessionSetup.h"
 #include "hostdb/HostDatabase.h"
 #include "hostdb/postgres/ServerHostDatabase.h"
+#include "reports/r207/BalanceProgress.h"
 #include "reports/r207/BalanceQuery.h"
 #include "reports/r207/ListStaging.h"
 
@@ -60,6 +61,7 @@ void reportFirstRow() {
     const db::WorkUnit unit;
     stageNumberList(QString(), 1);
     stageNumberList(QString(), 2);
+    BalanceProgress progress;
     db::Query query;
     query.setDatabaseName(QStringLiteral("Data_Base"));
     query.sql().setStrings(partedBalanceQueryLines());
@@ -68,7 +70,7 @@ void reportFirstRow() {
     parameters.dataBase = QDate::currentDate();
     parameters.dataInicial = QDate::currentDate().addDays(-30);
     parameters.dataFinal = QDate::currentDate();
-    openBalanceQuery(query, parameters);
+    openBalanceQuery(query, parameters, progress);
 }
 
 double secondsOf(const std::function<void()>& work) {

@@ -1,6 +1,7 @@
 #include "report/ReportViewer.h"
 
 #include "db/StatementProgress.h"
+#include "db/WorkUnit.h"
 #include "report/Report.h"
 #include "ui/Guard.h"
 
@@ -156,6 +157,11 @@ bool ReportViewer::answerWhileReading() {
 
 void ReportViewer::generationDone() {
     stream_.reset();
+    // Every page is made and the query holds its rows for a print from here: the person may look at
+    // the pages for as long as they like without the server keeping a snapshot (and every row it
+    // keeps from cleanup) for them.
+    if (db::WorkUnit::active())
+        db::WorkUnit::releaseSnapshot();
     const int wanted = std::exchange(wantedPage_, 0);
     if (wanted != 0)
         showPage(wanted);

@@ -8,7 +8,8 @@
 // page not made yet waits for it (the status keeps counting the pages) and can be given up by
 // any other move or by stopping the generation. While a slice waits for a statement that reads the
 // report's next rows, the window's events are handled (db/StatementProgress.h), and stopping the
-// generation gives that statement up.
+// generation gives that statement up. Once the last page is made, the running action's snapshot
+// ends (db::WorkUnit::releaseSnapshot): the pages stay on screen with no transaction behind them.
 
 #include "report/PagePainter.h"
 #include "report/PageStore.h"

@@ -1,10 +1,10 @@
 #include "reports/r207/BalanceQuery.h"
 
+#include "reports/r207/BalanceProgress.h"
 #include "reports/r207/ProductParts.h"
 
 #include "data/RotinasBanco.h"
 #include "db/Query.h"
-#include "ui/ActionProgress.h"
 #include "ui/Guard.h"
 #include "ui/MessageHub.h"
 
@@ -148,12 +148,6 @@ std::vector<double> reportProducts(double filtraProdutos) {
     return codes;
 }
 
-void showProductsRead(const ProductParts& parts) {
-    ui::ActionProgress::step(
-        QStringLiteral("Produtos lidos: %1 de %2").arg(parts.productsRead()).arg(parts.productCount()),
-        parts.productsRead(), parts.productCount());
-}
-
 bool bindNextPart(db::Query& query, ProductParts& parts) {
     const std::optional<ProductRange> range = parts.next(query.fetchedRowCount());
     if (!range)
@@ -178,7 +172,7 @@ QStringList partedBalanceQueryLines() {
     return lines;
 }
 
-void openBalanceQuery(db::Query& query, const BalanceQueryParameters& parameters) {
+void openBalanceQuery(db::Query& query, const BalanceQueryParameters& parameters, BalanceProgress& progress) {
     // Whatever an earlier action left switched on, the text starts again from its base state.
     AlteraSecoesSQL(query, {tipoDocSection, numeroDocSection}, false);
     query.close();
@@ -199,11 +193,12 @@ void openBalanceQuery(db::Query& query, const BalanceQueryParameters& parameters
     query.paramByName(QStringLiteral("data_final")).setAsDate(parameters.dataFinal);
 
     const auto parts = std::make_shared<ProductParts>(reportProducts(parameters.filtraProdutos), parameters.pageRows);
-    query.setNextPart([parts](db::Query& parted) {
-        showProductsRead(*parts);
+    progress.startReading();
+    query.setNextPart([parts, &progress](db::Query& parted) {
+        progress.productsRead(parts->productsRead(), parts->productCount());
         return bindNextPart(parted, *parts);
     });
-    showProductsRead(*parts);
+    progress.productsRead(parts->productsRead(), parts->productCount());
     bindNextPart(query, *parts);
     query.open();
     if (query.isEmpty()) {

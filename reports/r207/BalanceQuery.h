@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+class BalanceProgress;
+
 namespace db {
 class Query;
 }
@@ -33,6 +35,6 @@ struct BalanceQueryParameters {
 // Brings the query's sections back to their base state, switches on those the parameters ask for,
 // binds and opens it over the parts of the products the report may show (the query's text is the
 // parted one), so that it stands on its first row once the first part is read; the rest is read as
-// the cursor moves on, and the running action's progress tells how many products were read. When
-// no part finds a row, tells the user and ends the action silently.
-void openBalanceQuery(db::Query& query, const BalanceQueryParameters& parameters);
+// the cursor moves on, and progress (which outlives the reading) tells the running action how many
+// products were read. When no part finds a row, tells the user and ends the action silently.
+void openBalanceQuery(db::Query& query, const BalanceQueryParameters& parameters, BalanceProgress& progress);

@@ -6,6 +6,7 @@
 #include "report/TextMeasurer.h"
 
 #include <QDir>
+#include <QPrinter>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -130,6 +131,11 @@ BalanceReport::BalanceReport(db::DataSource* source) : ppDBPipeline1(source) {
     RB_Relatorio.setTextFileName(QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
                                      .filePath(QStringLiteral("Report.pdf")));
     RB_Relatorio.setPipeline(&ppDBPipeline1);
+    QObject::connect(&report::reportActivity(), &report::ReportActivity::generationStarted, &RB_Relatorio,
+                     [this](report::Report* started) {
+                         if (started == &RB_Relatorio)
+                             progress.startPages();
+                     });
 
     buildPageHeader();
     buildGroups();
@@ -144,6 +150,12 @@ BalanceReport::BalanceReport(db::DataSource* source) : ppDBPipeline1(source) {
 void BalanceReport::buildPageHeader() {
     report::Band& band = RB_Relatorio.pageHeader();
     ppHeaderBand1 = &band;
+    // A page's header is laid out once per page, as the page starts. A printer's pages are counted
+    // by the spooler as they reach it; a file chosen in the print dialog is written as a PDF is.
+    band.setBeforePrint([this] {
+        progress.pageMade(RB_Relatorio.deviceType() == QLatin1String("Printer") &&
+                          RB_Relatorio.printer().outputFileName().isEmpty());
+    });
     band.setHeight(49.213);
 
     ppImage1 = band.add<report::Image>(QRectF(1.3, 0.5, 39.7, 14.3));

@@ -6,6 +6,8 @@
 // footers from its report events through fillHeader and showGroupFooters.
 
 // QueryPipeline keeps a guarded pointer to its data source, which needs the complete type.
+#include "reports/r207/BalanceProgress.h"
+
 #include "db/DataSource.h"
 #include "report/GraphicElements.h"
 #include "report/QueryPipeline.h"
@@ -72,6 +74,10 @@ public:
     report::TmyCheckBox* myChkSim;
     report::TmyCheckBox* myChkNao;
     report::Label* ppNomeUsuario;
+
+    // The action's box while the report is read and laid out: the form's reading tells it the products
+    // read, each page this layout makes tells it the pages.
+    BalanceProgress progress;
 
 private:
     void buildPageHeader();

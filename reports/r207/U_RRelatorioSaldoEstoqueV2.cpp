@@ -236,7 +236,7 @@ void TF_RRelatorioSaldoEstoqueV2::openQuery() {
     parameters.dataInicial = periodDate(*edtDataInicial);
     parameters.dataFinal = periodDate(*edtDataFinal);
     parameters.pageRows = layout_->detailLinesPerPage();
-    openBalanceQuery(*Q_RelatorioSaldoProduzir, parameters);
+    openBalanceQuery(*Q_RelatorioSaldoProduzir, parameters, layout_->progress);
 }
 
 void TF_RRelatorioSaldoEstoqueV2::B_ImprimeClick(QObject* Sender) {

@@ -5,8 +5,11 @@
 #include "R207Database.h"
 
 #include "reports/r207/BalanceQuery.h"
+#include "reports/r207/BalanceReport.h"
 #include "reports/r207/ProductParts.h"
 
+#include "db/DataSource.h"
+#include "db/Driver.h"
 #include "db/Query.h"
 #include "ui/ActionProgress.h"
 #include "ui/Guard.h"
@@ -121,6 +124,18 @@ TEST_F(PartedBalanceTest, GivingTheActionUpStopsTheRemainingParts) {
     EXPECT_LT(r207test::readMonthGivingUpAfterTheFirstPart(month()), int(rows_->produtos.size()));
 }
 
+// Another workstation saving a box on the file while the month is read in parts waits for the action.
+TEST_F(PartedBalanceTest, PartsReadOneSnapshot) {
+    const std::unique_ptr<db::DriverConnection> other =
+        db::createDriver(QStringLiteral("ORACLE"))
+            ->connect({{QStringLiteral("SERVER NAME"), path_},
+                       {QStringLiteral("USER NAME"), hostdb::kUsuarioSupervisor},
+                       {QStringLiteral("PASSWORD"), password_}});
+    other->prepare(QStringLiteral("SET ROLE %1 IDENTIFIED BY %2").arg(hostdb::kRole, rolePassword_))->execute();
+    r207test::expectPartsReadOneSnapshot(
+        month(), [&](const QString& sql) { other->prepare(sql)->execute(); }, true);
+}
+
 TEST_F(PartedBalanceTest, NoPartFindingARowTellsTheUserOnce) {
     BalanceFilter filter = month();
     // A period before any receiving: every product is read, in parts, and none makes a line.
@@ -153,6 +168,43 @@ TEST_F(PartedBalanceTest, ProgressCountsTheProductsReadOfTheirWhole) {
         }
     }
     EXPECT_EQ(steps.back().done, total);
+}
+
+// While the pages are made the line tells them too, the bar still on the products: products read as
+// the pages need them, each page once, in order.
+TEST_F(PartedBalanceTest, ProgressTellsThePagesMadeWithTheProductsRead) {
+    ProgressResponder progress;
+    QWidget window;
+    const ui::ActionProgress action(&window,
+                                    {QStringLiteral("R207"), QStringLiteral("..."), QStringLiteral("Cancelar")});
+    db::DataSource source;
+    source.setQuery(&parted);
+    BalanceReport layout(&source);
+    BalanceFilter quarter = month();
+    quarter.dataInicial = quarter.dataFinal.addDays(-89);
+    r207test::openParted(parted, quarter, layout.detailLinesPerPage(), &layout.progress);
+    layout.RB_Relatorio.generate();
+    ASSERT_GT(layout.RB_Relatorio.pageCount(), 1);
+
+    const qint64 total = qint64(rows_->produtos.size());
+    int pages = 0;
+    qint64 done = 0;
+    for (const ProgressResponder::Step& step : progress.steps) {
+        SCOPED_TRACE(step.what.toStdString());
+        const int shown = step.what.section(QString::fromUtf8("Páginas: "), 1).toInt();
+        EXPECT_EQ(
+            step.what,
+            shown == 0
+                ? QStringLiteral("Produtos lidos: %1 de %2").arg(step.done).arg(total)
+                : QString::fromUtf8("Produtos lidos: %1 de %2 · Páginas: %3").arg(step.done).arg(total).arg(shown));
+        EXPECT_EQ(step.total, total);
+        EXPECT_GE(step.done, done);
+        EXPECT_TRUE(shown == pages || shown == pages + 1);
+        pages = shown;
+        done = step.done;
+    }
+    EXPECT_EQ(pages, layout.RB_Relatorio.pageCount());
+    EXPECT_EQ(done, total);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "PartedComparison.h"
 
+#include "reports/r207/BalanceProgress.h"
 #include "reports/r207/BalanceQuery.h"
 
 #include "support/ScriptedResponder.h"
@@ -7,6 +8,7 @@
 #include "data/RotinasBanco.h"
 #include "db/Query.h"
 #include "db/StatementProgress.h"
+#include "db/WorkUnit.h"
 #include "ui/ActionProgress.h"
 
 #include <QWidget>
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -108,7 +111,7 @@ QList<double> staged(int key) {
     return values;
 }
 
-void openParted(db::Query& query, const BalanceFilter& filter, int pageRows) {
+void openParted(db::Query& query, const BalanceFilter& filter, int pageRows, BalanceProgress* progress) {
     stage(1, filter.produtos);
     stage(2, filter.sifs);
     BalanceQueryParameters parameters;
@@ -121,7 +124,9 @@ void openParted(db::Query& query, const BalanceFilter& filter, int pageRows) {
     parameters.tipoDoc = filter.tipoDoc.value_or(QString());
     parameters.numeroDoc = filter.numeroDoc.value_or(QString());
     parameters.pageRows = pageRows;
-    openBalanceQuery(query, parameters);
+    // The reading goes on after the opening, for as long as the caller reads.
+    static BalanceProgress unwatched;
+    openBalanceQuery(query, parameters, progress ? *progress : unwatched);
 }
 
 std::vector<FilterCase> formFilterCases(const BalanceFilter& base, const hostdb::test::DemoRowsCollector& demo) {
@@ -243,6 +248,89 @@ int readMonthGivingUpAfterTheFirstPart(const BalanceFilter& month) {
         ++rows;
     EXPECT_GT(rows, 0);
     return stoppedAt;
+}
+
+namespace {
+
+QString singleValue(const QString& sql) {
+    db::Query query;
+    query.setDatabaseName(QStringLiteral("Data_Base"));
+    query.sql().setText(sql);
+    query.open();
+    return query.field(0).asString();
+}
+
+} // namespace
+
+void expectPartsReadOneSnapshot(const BalanceFilter& month, const std::function<void(const QString&)>& otherSession,
+                                bool commitWaitsForTheAction) {
+    db::Query query;
+    query.setDatabaseName(QStringLiteral("Data_Base"));
+    Rows before;
+    QString lastItem;
+    {
+        const db::WorkUnit action;
+        stage(1, std::nullopt);
+        stage(2, std::nullopt);
+        openSingle(query, month);
+        before = readRows(query);
+        for (query.first(); !query.eof(); query.next())
+            lastItem = query.fieldByName(QStringLiteral("ID_RECEPCAO_ITEM_RASTREADO")).asString();
+        query.close();
+    }
+    ASSERT_FALSE(lastItem.isEmpty());
+    // A copy of one of the last line's received boxes under a new number: its weight adds to the line.
+    const QString box = singleValue(QStringLiteral("select max(id_lote_entrada) from orvex_pcp.lote_entrada"
+                                                   " where id_rastreio_origem = %1 and cancelado = 0"
+                                                   " and id_item_recepcao_produto is not null")
+                                        .arg(lastItem));
+    const QString newBox = singleValue(QStringLiteral("select max(id_lote_entrada) + 1 from orvex_pcp.lote_entrada"));
+    const QString insert =
+        QStringLiteral("insert into orvex_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto,"
+                       " codigo_empresa, peso, id_item_recepcao_produto, id_rastreio_origem, data_etiqueta,"
+                       " data_impressa, expedido, cancelado)"
+                       " select %1, %1, sequencial_produto, codigo_empresa, 12.5, id_item_recepcao_produto,"
+                       " id_rastreio_origem, data_etiqueta, data_impressa, 0, 0"
+                       " from orvex_pcp.lote_entrada where id_lote_entrada = %2")
+            .arg(newBox, box);
+
+    query.sql().setStrings(partedBalanceQueryLines());
+    std::atomic<bool> committed{false};
+    std::string failure;
+    std::thread writer;
+    {
+        const db::WorkUnit action;
+        openParted(query, month, 3);
+        // The last line comes in a later part.
+        ASSERT_LT(query.fetchedRowCount(), int(before.size()));
+        writer = std::thread([&] {
+            try {
+                otherSession(insert);
+            } catch (const std::exception& error) {
+                failure = error.what();
+            }
+            committed = true;
+        });
+        if (commitWaitsForTheAction) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            EXPECT_FALSE(committed);
+        } else {
+            writer.join();
+        }
+        EXPECT_EQ(readRows(query), before);
+    }
+    if (writer.joinable())
+        writer.join();
+    ASSERT_EQ(failure, "");
+    {
+        const db::WorkUnit next;
+        openParted(query, month, 3);
+        const Rows after = readRows(query);
+        EXPECT_EQ(after.size(), before.size());
+        EXPECT_NE(after, before);
+        query.close();
+    }
+    otherSession(QStringLiteral("delete from orvex_pcp.lote_entrada where id_lote_entrada = %1").arg(newBox));
 }
 
 } // namespace r207test

@@ -9,7 +9,10 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
+
+class BalanceProgress;
 
 namespace db {
 class Query;
@@ -25,8 +28,9 @@ void stage(int key, const std::optional<QSet<qint64>>& values);
 // The values staged under the key, ascending.
 QList<double> staged(int key);
 // Stages the filter's lists and runs the balance query procedure, as the form's action does, on a
-// query with the parted text; a page of pageRows lines.
-void openParted(db::Query& query, const hostdb::test::BalanceFilter& filter, int pageRows);
+// query with the parted text; a page of pageRows lines. progress: the layout's, when one shows it.
+void openParted(db::Query& query, const hostdb::test::BalanceFilter& filter, int pageRows,
+                BalanceProgress* progress = nullptr);
 
 struct FilterCase {
     const char* name;
@@ -46,5 +50,14 @@ void expectPartsReadTheSingleStatementsRows(const std::vector<FilterCase>& cases
 // Esc or "Cancelar" does: the next part's statement stops with StatementCancelled, no later part
 // starts, and the session serves the next reading. Returns the products read when it stopped.
 int readMonthGivingUpAfterTheFirstPart(const hostdb::test::BalanceFilter& month);
+
+// Another session commits one more box for the month's last product while the month is read in
+// parts, after the first part and before the rest: the action's rows are the single statement's
+// before the box, and the next action's show it. otherSession runs a statement on that session and
+// commits it; it runs on a thread of its own, which on a database file waits for the action's end
+// (commitWaitsForTheAction). The box is taken away again at the end.
+void expectPartsReadOneSnapshot(const hostdb::test::BalanceFilter& month,
+                                const std::function<void(const QString& sql)>& otherSession,
+                                bool commitWaitsForTheAction);
 
 } // namespace r207test

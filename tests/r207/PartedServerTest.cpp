@@ -4,14 +4,24 @@
 #include "PartedComparison.h"
 #include "ServerDatabaseFixture.h"
 
+#include "reports/r207/BalanceQuery.h"
+#include "reports/r207/BalanceReport.h"
+
 #include "data/SessionSetup.h"
+#include "report/ReportViewer.h"
 #include "support/ScriptedResponder.h"
 
 #include "db/Database.h"
 #include "db/WorkUnit.h"
 #include "db/postgres/PostgresDriver.h"
 
+#include <QTemporaryDir>
+#include <QTest>
+
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 #include <memory>
 
@@ -51,6 +61,62 @@ TEST_F(PartedServerTest, PartsReadTheSingleStatementsRowsForEveryFilter) {
     const db::WorkUnit action;
     r207test::expectPartsReadTheSingleStatementsRows(
         r207test::formFilterCases(r207test::reportMonth(options_.today), *rows_));
+}
+
+// Another workstation's box committed between two parts of an action shows only in the next action.
+TEST_F(PartedServerTest, PartsReadOneSnapshot) {
+    const auto admin = connect();
+    r207test::expectPartsReadOneSnapshot(
+        r207test::reportMonth(options_.today), [&](const QString& sql) { admin->execute(sql); }, false);
+}
+
+// The preview keeps no snapshot on the server while the person looks at it: once every page is
+// made, the session sits idle with the action still running, and a print from the preview reads the
+// rows it holds.
+TEST_F(PartedServerTest, APreviewWithEveryPageMadeHoldsNoSnapshot) {
+    db::Query query;
+    query.setDatabaseName(QStringLiteral("Data_Base"));
+    query.sql().setText(QStringLiteral("select pg_backend_pid() from dual"));
+    query.open();
+    const QString pid = query.field(0).asString();
+    query.close();
+    const auto admin = connect();
+    // The COMMIT that ends a snapshot is not waited for: its effect shows a moment later.
+    const auto state = [&](const std::string& wanted) {
+        std::string seen;
+        for (int tries = 0; tries < 100 && seen != wanted; ++tries) {
+            if (tries)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            seen = admin
+                       ->value(QStringLiteral("SELECT state || CASE WHEN backend_xmin IS NULL THEN '' ELSE ' xmin' END"
+                                              " FROM pg_stat_activity WHERE pid = $1"),
+                               {pid})
+                       .toStdString();
+        }
+        return seen;
+    };
+
+    query.sql().setStrings(partedBalanceQueryLines());
+    db::DataSource source;
+    source.setQuery(&query);
+    BalanceReport layout(&source);
+    report::ReportViewer viewer;
+    viewer.setReport(&layout.RB_Relatorio);
+    const db::WorkUnit action;
+    r207test::openParted(query, r207test::reportMonth(options_.today), layout.detailLinesPerPage());
+    EXPECT_EQ(state("idle in transaction xmin"), "idle in transaction xmin");
+    layout.RB_Relatorio.setDeviceType(QStringLiteral("Screen"));
+    layout.RB_Relatorio.print();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !viewer.isGenerating(); }, 60000));
+    ASSERT_GT(viewer.pageCount(), 0);
+    EXPECT_EQ(state("idle"), "idle");
+
+    const QTemporaryDir dir;
+    layout.RB_Relatorio.setDeviceType(QStringLiteral("PDFFile"));
+    layout.RB_Relatorio.setShowPrintDialog(false);
+    layout.RB_Relatorio.setTextFileName(dir.filePath(QStringLiteral("r207.pdf")));
+    layout.RB_Relatorio.print();
+    EXPECT_EQ(layout.RB_Relatorio.pageCount(), viewer.pageCount());
 }
 
 // Given up after the first part, the server runs nothing more for the session: the next part's

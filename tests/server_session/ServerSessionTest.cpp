@@ -12,6 +12,7 @@
 #include "hostdb/HostSession.h"
 #include "hostdb/postgres/ServerConnection.h"
 #include "hostdb/postgres/ServerHostDatabase.h"
+#include "reports/r207/BalanceProgress.h"
 #include "reports/r207/BalanceQuery.h"
 #include "reports/r207/ListStaging.h"
 #include "tests/support/ScriptedResponder.h"
@@ -155,6 +156,7 @@ protected:
         return balance(filtraProdutos);
     }
     static QStringList balance(double filtraProdutos) {
+        BalanceProgress progress;
         db::Query query;
         query.setDatabaseName(QStringLiteral("Data_Base"));
         query.sql().setStrings(partedBalanceQueryLines());
@@ -164,7 +166,7 @@ protected:
         parameters.dataInicial = QDate::currentDate().addDays(-90);
         parameters.dataFinal = QDate::currentDate();
         parameters.filtraProdutos = filtraProdutos;
-        openBalanceQuery(query, parameters);
+        openBalanceQuery(query, parameters, progress);
         QStringList rows;
         for (; !query.eof(); query.next()) {
             QStringList row;
