@@ -7,6 +7,7 @@
 #include "db/SqlTokenizer.h"
 
 #include <QHash>
+#include <QScopeGuard>
 
 #include <vector>
 
@@ -37,6 +38,7 @@ struct Query::Private {
     bool forwardOnly = false;
     std::function<void(Query&)> afterOpen;
     std::function<bool(Query&)> nextPart;
+    bool choosingPart = false; // nextPart runs: a new text is the next part's, not a new query
     qint64 rowsAffected = 0;
     bool setsUpSession = false;
 
@@ -136,7 +138,8 @@ Param* Query::findParam(const QString& name) { return d->params.find(name); }
 void Query::setParams(const Params& values) { d->params.assignValues(values); }
 
 void Query::sqlChanged() {
-    close();
+    if (!d->choosingPart)
+        close();
     try {
         d->params.rebuild(parameterNames(d->sql.text()));
     } catch (const DatabaseError&) {
@@ -197,7 +200,7 @@ void Query::fetchNext() {
     while (!d->statement->fetch(writer)) {
         // Every row of this run has been read now; let the server release the cursor.
         d->statement.reset();
-        if (!d->nextPart || !d->nextPart(*this))
+        if (!d->nextPart || !choosePart())
             return;
         d->statement = d->executeBound(*d->connection);
         d->learnColumnTypes(*d->statement);
@@ -424,6 +427,12 @@ void Query::leaveEditMode() {
     d->editing = false;
     d->editValues.clear();
     d->editRow.reset(0);
+}
+
+bool Query::choosePart() {
+    d->choosingPart = true;
+    const auto chosen = qScopeGuard([this] { d->choosingPart = false; });
+    return d->nextPart(*this);
 }
 
 void Query::setNextPart(std::function<bool(Query&)> nextPart) {

@@ -115,7 +115,9 @@ public:
     // reads) the values of the next part, the statement runs again on the same connection and its
     // rows follow as rows of the same opening. A part without rows is followed at once by the
     // next. So a reader gets a long result's first rows after its first part's cost, not after the
-    // whole statement's. Columns are those of the first part. Set it while the query is closed.
+    // whole statement's. Columns are those of the first part. nextPart may also give the next part
+    // another text with the same columns (a plan that suits its parameters better); the values of
+    // the parameters the texts share are kept. Set it while the query is closed.
     void setNextPart(std::function<bool(Query&)> nextPart);
 
 signals:
@@ -137,6 +139,7 @@ private:
     QString columnCaption(int index) const;
     void setColumnCaption(int index, const QString& caption);
     void checkEditing() const;
+    bool choosePart();
     void setEditValue(int index, const QVariant& value);
     void checkField(int index) const;
     void sqlChanged();

@@ -1,5 +1,6 @@
 #include "reports/r207/BalanceQuery.h"
 
+#include "reports/r207/BalancePlan.h"
 #include "reports/r207/BalanceProgress.h"
 #include "reports/r207/ProductParts.h"
 
@@ -9,6 +10,7 @@
 #include "ui/MessageHub.h"
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -148,10 +150,47 @@ std::vector<double> reportProducts(double filtraProdutos) {
     return codes;
 }
 
-bool bindNextPart(db::Query& query, ProductParts& parts) {
-    const std::optional<ProductRange> range = parts.next(query.fetchedRowCount());
+// The parted text that walks the boxes of the part's products first: the products lead the FROM
+// list, which the hint keeps in that order. A server plans by the bound range and needs no hint.
+QStringList productsFirstLines() {
+    QStringList lines = partedBalanceQueryLines();
+    const QString products = QStringLiteral("      ,orvex_ven.produto pr");
+    lines.removeOne(products);
+    const int from = int(lines.indexOf(QStringLiteral("  from orvex_pcp.lote_entrada l")));
+    lines[from] = QStringLiteral("      ,orvex_pcp.lote_entrada l");
+    lines.insert(from, QStringLiteral("  from orvex_ven.produto pr"));
+    const int select = int(lines.indexOf(QStringLiteral("select pr.codigo_produto")));
+    lines[select] = QStringLiteral("select /*+ ORDERED */ pr.codigo_produto");
+    return lines;
+}
+
+// Gives the query the text that reads a part from its products or from the period, with the
+// certificate sections the parameters ask for; the values already bound stay.
+void usePartText(db::Query& query, bool fromProducts, const BalanceQueryParameters& parameters) {
+    query.sql().setStrings(fromProducts ? productsFirstLines() : partedBalanceQueryLines());
+    if (parameters.tipoDoc.isEmpty())
+        AlteraSecoesSQL(query, {tipoDocSection}, false);
+    if (parameters.numeroDoc.isEmpty())
+        AlteraSecoesSQL(query, {numeroDocSection}, false);
+}
+
+// What choosing the parts needs, from the opening to the last part.
+struct PartedReading {
+    ProductParts parts;
+    BalancePlan plan;
+    BalanceQueryParameters parameters;
+    std::optional<bool> fromProducts; // the way the query's text reads a part
+};
+
+bool bindNextPart(db::Query& query, PartedReading& reading) {
+    const std::optional<ProductRange> range = reading.parts.next(query.fetchedRowCount());
     if (!range)
         return false;
+    const bool fromProducts = reading.plan.fromProducts(range->products);
+    if (reading.fromProducts != fromProducts) {
+        usePartText(query, fromProducts, reading.parameters);
+        reading.fromProducts = fromProducts;
+    }
     query.paramByName(QStringLiteral("produto_de")).setAsFloat(range->from);
     query.paramByName(QStringLiteral("produto_ate")).setAsFloat(range->until);
     return true;
@@ -173,33 +212,29 @@ QStringList partedBalanceQueryLines() {
 }
 
 void openBalanceQuery(db::Query& query, const BalanceQueryParameters& parameters, BalanceProgress& progress) {
-    // Whatever an earlier action left switched on, the text starts again from its base state.
-    AlteraSecoesSQL(query, {tipoDocSection, numeroDocSection}, false);
-    query.close();
+    // Whatever an earlier action left in the text, it starts again from the parted one.
+    usePartText(query, false, parameters);
     query.paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(parameters.codigoEmpresa);
     query.paramByName(QStringLiteral("DATA_BASE")).setAsDate(parameters.dataBase);
     query.paramByName(QStringLiteral("FILTRA_PRODUTOS")).setAsFloat(parameters.filtraProdutos);
     query.paramByName(QStringLiteral("FILTRA_SIF")).setAsFloat(parameters.filtraSif);
-    // Switching a section on rewrites the text; the values bound above survive it.
-    if (!parameters.tipoDoc.isEmpty()) {
-        AlteraSecoesSQL(query, {tipoDocSection}, true);
+    if (!parameters.tipoDoc.isEmpty())
         query.paramByName(QStringLiteral("TIPO_DOC")).setAsString(parameters.tipoDoc);
-    }
-    if (!parameters.numeroDoc.isEmpty()) {
-        AlteraSecoesSQL(query, {numeroDocSection}, true);
+    if (!parameters.numeroDoc.isEmpty())
         query.paramByName(QStringLiteral("NUMERO_DOC")).setAsString(parameters.numeroDoc);
-    }
     query.paramByName(QStringLiteral("data_inicial")).setAsDate(parameters.dataInicial);
     query.paramByName(QStringLiteral("data_final")).setAsDate(parameters.dataFinal);
 
-    const auto parts = std::make_shared<ProductParts>(reportProducts(parameters.filtraProdutos), parameters.pageRows);
+    const auto reading = std::make_shared<PartedReading>(PartedReading{
+        ProductParts(reportProducts(parameters.filtraProdutos), parameters.pageRows),
+        BalancePlan::read(parameters.codigoEmpresa, parameters.dataInicial, parameters.dataFinal), parameters, false});
     progress.startReading();
-    query.setNextPart([parts, &progress](db::Query& parted) {
-        progress.productsRead(parts->productsRead(), parts->productCount());
-        return bindNextPart(parted, *parts);
+    query.setNextPart([reading, &progress](db::Query& parted) {
+        progress.productsRead(reading->parts.productsRead(), reading->parts.productCount());
+        return bindNextPart(parted, *reading);
     });
-    progress.productsRead(parts->productsRead(), parts->productCount());
-    bindNextPart(query, *parts);
+    progress.productsRead(reading->parts.productsRead(), reading->parts.productCount());
+    bindNextPart(query, *reading);
     query.open();
     if (query.isEmpty()) {
         ui::information(QString::fromUtf8("Não há dados para a Impressão do Relatório! "));

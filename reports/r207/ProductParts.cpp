@@ -7,8 +7,7 @@ namespace {
 // Beyond any NUMBER(12,2) product code.
 constexpr double beyondEveryCode = 1e15;
 // A page holds some seventy lines and a product makes tens of them in a month at a plant's volume,
-// so four products fill page 1 in one part for periods of weeks. On a file a part costs a walk of the
-// period's receivings whatever its products, on a server its products' boxes: four cost about one.
+// so four products fill page 1 in one part for periods of weeks, for about the cost of one.
 constexpr std::size_t firstPartProducts = 4;
 } // namespace
 
@@ -44,7 +43,7 @@ std::optional<ProductRange> ProductParts::next(qint64 rowsRead) {
     if (read_ >= codes_.size())
         return std::nullopt;
     const std::size_t size = std::min(partSize(rowsRead), codes_.size() - read_);
-    const ProductRange range{boundBefore(read_), boundBefore(read_ + size)};
+    const ProductRange range{boundBefore(read_), boundBefore(read_ + size), size};
     started_ = true;
     lastSize_ = size;
     read_ += size;

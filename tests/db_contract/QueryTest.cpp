@@ -299,7 +299,8 @@ TEST_P(QueryTest, AForwardOnlyWalkHoldsOnlyTheRowItStandsOn) {
 }
 
 // Parts over ranges of codes, the second one empty, read as one result: kept for First, or one at a
-// time when forward-only; the part asked for counts the rows fetched before it.
+// time when forward-only; the part asked for counts the rows fetched before it. The third part
+// comes from another text, given after its values, which it keeps.
 TEST_P(QueryTest, APartedResultFollowsEachPartsRowsAsOneOpening) {
     createTexts();
     const std::vector<std::pair<int, int>> parts = {{1, 10}, {10, 10}, {10, 2000}, {2000, textRows + 1}};
@@ -315,6 +316,8 @@ TEST_P(QueryTest, APartedResultFollowsEachPartsRowsAsOneOpening) {
                 return false;
             parted.paramByName(QStringLiteral("de")).setAsInteger(parts[part].first);
             parted.paramByName(QStringLiteral("ate")).setAsInteger(parts[part].second);
+            if (part == 2)
+                parted.sql().setText(QStringLiteral("select n, t, b from texto where n < :ate and :de <= n order by n"));
             return true;
         });
         query->paramByName(QStringLiteral("de")).setAsInteger(parts[0].first);

@@ -157,6 +157,27 @@ TEST_F(TranslatorTest, OuterJoinMarkersBecomeLeftJoinsAfterTheTablesTheyName) {
         EXPECT_EQ(text(c.oracle), QString::fromUtf8(c.sqlite)) << c.oracle;
 }
 
+TEST_F(TranslatorTest, OrderedHintKeepsTheWrittenJoinOrder) {
+    struct Case {
+        const char* oracle;
+        const char* sqlite;
+    };
+    const Case cases[] = {
+        {"select /*+ ORDERED */ * from b, a where a.x = b.x",
+         "SELECT /*+ ORDERED */ * FROM B CROSS JOIN A WHERE A.X = B.X"},
+        // The outer-joined table still follows every table; the others keep their order.
+        {"select /*+ ordered */ * from b, a, f where f.id(+) = b.id and a.x = b.x",
+         "SELECT /*+ ordered */ * FROM  B CROSS JOIN A\n LEFT JOIN F ON (F.ID = B.ID)\n WHERE  1=1  AND A.X = B.X"},
+        // Only its own level, and only from the first comment after SELECT.
+        {"select /*+ ORDERED */ (select count(*) from d, c) n from b, a",
+         "SELECT /*+ ORDERED */ (SELECT COUNT(*) AS \"COUNT(*)\" FROM D, C) N FROM B CROSS JOIN A"},
+        {"select /* ORDERED */ * from b, a", "SELECT /* ORDERED */ * FROM B, A"},
+        {"select /*+ ORDERED_PREDICATES */ * from b, a", "SELECT /*+ ORDERED_PREDICATES */ * FROM B, A"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(text(c.oracle), QString::fromUtf8(c.sqlite)) << c.oracle;
+}
+
 TEST_F(TranslatorTest, RefusesWhatOracleRejectsAndWhatItCannotTranslate) {
     struct Case {
         const char* oracle;

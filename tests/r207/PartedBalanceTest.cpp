@@ -4,6 +4,7 @@
 #include "PartedComparison.h"
 #include "R207Database.h"
 
+#include "reports/r207/BalancePlan.h"
 #include "reports/r207/BalanceQuery.h"
 #include "reports/r207/BalanceReport.h"
 #include "reports/r207/ProductParts.h"
@@ -86,6 +87,26 @@ TEST(ProductParts, NoProductsIsOnePartOverEveryCode) {
     EXPECT_LT(only->from, -1e12);
     EXPECT_GT(only->until, 1e12);
     EXPECT_FALSE(parts.next(0));
+}
+
+// A part is read from its products while they are a smaller share of all products than the
+// period's receivings are of all receivings; never with no product or no receiving.
+TEST(BalancePlan, ReadsFromTheProductsWhenTheyHoldFewerBoxesThanThePeriod) {
+    struct Case {
+        double periodReceivings, allReceivings, allProducts;
+        std::size_t partProducts;
+        bool fromProducts;
+    };
+    const Case cases[] = {
+        {20, 100, 300, 4, true},   {20, 100, 300, 59, true}, {20, 100, 300, 60, false},
+        {1, 19000, 300, 4, false}, {20, 100, 300, 0, false}, {0, 0, 0, 1, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(BalancePlan(c.periodReceivings, c.allReceivings, c.allProducts).fromProducts(c.partProducts),
+                  c.fromProducts)
+            << c.periodReceivings << " of " << c.allReceivings << " receivings, " << c.partProducts << " of "
+            << c.allProducts << " products";
+    }
 }
 
 // Records the running action's progress as a terminal's progress line hears it.

@@ -175,6 +175,8 @@ std::vector<FilterCase> formFilterCases(const BalanceFilter& base, const hostdb:
     f = base;
     f.dataInicial = base.dataFinal.addDays(-89);
     cases.push_back({"three months", f});
+    f.dataInicial = QDate(2000, 1, 1);
+    cases.push_back({"every receiving", f});
     return cases;
 }
 
@@ -184,10 +186,13 @@ void expectPartsReadTheSingleStatementsRows(const std::vector<FilterCase>& cases
     parted.sql().setStrings(partedBalanceQueryLines());
     db::Query single;
     single.setDatabaseName(QStringLiteral("Data_Base"));
+    // Whether a first part was read from its products' boxes (a long period) or from the period.
+    QSet<bool> firstFromProducts;
     for (const FilterCase& c : cases) {
         SCOPED_TRACE(c.name);
         // A page of a few lines, so that every report here is read in many parts.
         openParted(parted, c.filter, 3);
+        firstFromProducts.insert(parted.sql().text().contains(QLatin1String("/*+ ORDERED */")));
         const QList<double> userList = staged(1);
         const Rows partedRows = readRows(parted);
         openSingle(single, c.filter);
@@ -202,6 +207,7 @@ void expectPartsReadTheSingleStatementsRows(const std::vector<FilterCase>& cases
         EXPECT_EQ(staged(1), userList);
         EXPECT_EQ(userList.size(), c.filter.produtos ? c.filter.produtos->size() : 0);
     }
+    EXPECT_EQ(firstFromProducts, (QSet<bool>{true, false})) << "both ways of reading a part are compared";
 }
 
 int readMonthGivingUpAfterTheFirstPart(const BalanceFilter& month) {

@@ -37,7 +37,8 @@ struct FilterCase {
     hostdb::test::BalanceFilter filter;
 };
 // Every product, a list edged by products without lines (and a code no product has), a list of one
-// product, a SIF list, a certificate type, a type and number, a longer period; base is the month.
+// product, a SIF list, a certificate type, a type and number, longer periods up to every receiving
+// (whose first parts are read from their products); base is the month.
 std::vector<FilterCase> formFilterCases(const hostdb::test::BalanceFilter& base,
                                         const hostdb::test::DemoRowsCollector& demo);
 

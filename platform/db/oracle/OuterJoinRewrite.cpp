@@ -1,6 +1,7 @@
 #include "db/oracle/OuterJoinRewrite.h"
 
 #include "db/DatabaseError.h"
+#include "db/oracle/JoinOrder.h"
 #include "db/oracle/OracleTranslator.h"
 
 #include <QSet>
@@ -158,7 +159,7 @@ void rewriteOuterJoins(SqlPieces& p, const QueryLevel& q, OuterJoinPlacement pla
     }
     if (placement == OuterJoinPlacement::AfterAllTables) {
         for (int g = 1; g < groups.size(); ++g) {
-            groups[0].text += QStringLiteral(", ") + groups[g].text;
+            groups[0].text += tableSeparator(q) + groups[g].text;
             groups[0].aliases.unite(groups[g].aliases);
         }
         groups.resize(1);

@@ -2,6 +2,7 @@
 
 #include "db/DatabaseError.h"
 
+#include <QRegularExpression>
 #include <QStack>
 
 #include <algorithm>
@@ -49,6 +50,25 @@ bool SqlPieces::isName(int k) const {
            (token(k).kind == SqlTokenKind::Word || token(k).kind == SqlTokenKind::QuotedIdentifier);
 }
 
+bool SqlPieces::hasHint(int k, const char* upperName) const {
+    const int end = k + 1 < size() ? m_significant[k + 1] : m_pieces.size();
+    for (int i = m_significant[k] + 1; i < end; ++i) {
+        const Piece& piece = m_pieces[i];
+        if (piece.token.kind == SqlTokenKind::Whitespace)
+            continue;
+        // Oracle reads hints only from the first comment after the keyword.
+        if (!piece.raw.startsWith(QLatin1String("/*+")) && !piece.raw.startsWith(QLatin1String("--+")))
+            return false;
+        static const QRegularExpression words(QStringLiteral("[A-Za-z_$#][A-Za-z0-9_$#]*"));
+        for (auto it = words.globalMatch(piece.raw); it.hasNext();) {
+            if (it.next().captured().toUpper() == QLatin1String(upperName))
+                return true;
+        }
+        return false;
+    }
+    return false;
+}
+
 QString SqlPieces::text(int from, int to) const {
     QString s;
     for (int i = m_significant[from]; i <= m_significant[to]; ++i)
@@ -90,6 +110,7 @@ QVector<QueryLevel> findQueryLevels(const SqlPieces& pieces) {
         QueryLevel q;
         q.select = k;
         q.depth = pieces.depth(k);
+        q.ordered = pieces.hasHint(k, "ORDERED");
         int i = k + 1;
         for (; i < pieces.size(); ++i) {
             if (pieces.depth(i) < q.depth || pieces.isOp(i, ";"))

@@ -35,6 +35,8 @@ public:
     bool isName(int k) const; // unquoted or quoted name
     int depth(int k) const { return at(k).depth; }
     int match(int k) const { return at(k).match; }
+    // Whether the optimizer hint comment right after piece k (/*+ ... */ or --+ ...) names the hint.
+    bool hasHint(int k, const char* upperName) const;
 
     // Emitted text of significant pieces from..to with everything between them.
     QString text(int from, int to) const;
@@ -59,6 +61,7 @@ struct QueryLevel {
     int where = -1;
     int clauseEnd = -1; // first piece after the WHERE (or FROM) clause: GROUP, ORDER, ... or end + 1
     int end = -1;       // last piece of this SELECT
+    bool ordered = false; // the ORDERED hint: its FROM list's tables join in the order written
 };
 
 bool oneOf(const SqlPieces& pieces, int k, std::initializer_list<const char*> upperWords);

@@ -3,6 +3,7 @@
 #include "db/DatabaseError.h"
 #include "db/oracle/ComparedColumns.h"
 #include "db/oracle/Concatenation.h"
+#include "db/oracle/JoinOrder.h"
 #include "db/oracle/OuterJoinRewrite.h"
 #include "db/oracle/RoutineCall.h"
 #include "db/oracle/SelectList.h"
@@ -41,8 +42,10 @@ public:
         const QVector<QueryLevel> levels = findQueryLevels(m_p);
         refuseRowidOfDerivedTables(levels);
         nameSelectColumns(m_p, levels, hints, nullptr);
-        for (const QueryLevel& q : levels)
+        for (const QueryLevel& q : levels) {
+            keepJoinOrder(m_p, q);
             rewriteOuterJoins(m_p, q, OuterJoinPlacement::AfterAllTables);
+        }
         // Text bound into a NUMBER or DATE column converts with the session's national settings.
         m_columns.forEachAssignedValue([this](int first, int last, const QString& type) { wrap(first, last, type); });
         rewriteCreateIndex();
