@@ -5,8 +5,8 @@
 // through the R207 module: the report's statement run once over D days, read to its first row and
 // to its end; the same period read in parts as the R207 action reads it (a page of L detail lines);
 // the one-day report's first row; and the R207 form's "&Visualiza" to the preview's first page
-// painted, for the period and for one day. Runs alternate; prints the best of N and the ratios the
-// report is held to.
+// painted, for the period and for one day. Runs alternate; prints the best of N, the ratios the
+// report is held to, and the first part's cost per row against the single statement's.
 
 #include "BenchDatabase.h"
 #include "PreviewClick.h"
@@ -16,6 +16,7 @@
 
 #include "reports/r207/BalanceProgress.h"
 #include "reports/r207/BalanceQuery.h"
+#include "reports/r207/ProductParts.h"
 
 #include "db/Query.h"
 #include "db/embedded/EmbeddedDriver.h"
@@ -37,6 +38,7 @@ struct Reading {
     double firstRowMs = 0;
     double allRowsMs = 0;
     int rows = 0;
+    int firstPartRows = 0; // the rows of the first part's products
 };
 
 BalanceQueryParameters period(int days, int pageRows) {
@@ -55,8 +57,18 @@ Reading readToEnd(db::Query& query, QElapsedTimer& timer, const std::function<vo
     timer.restart();
     open();
     reading.firstRowMs = double(timer.nsecsElapsed()) / 1e6;
-    for (; !query.eof(); query.next())
+    std::size_t products = 0;
+    QString product;
+    for (; !query.eof(); query.next()) {
         ++reading.rows;
+        const QString code = query.fieldByName(QStringLiteral("CODIGO_PRODUTO")).asString();
+        if (code != product) {
+            product = code;
+            ++products;
+        }
+        if (products <= ProductParts::firstPartProducts)
+            ++reading.firstPartRows;
+    }
     reading.allRowsMs = double(timer.nsecsElapsed()) / 1e6;
     query.close();
     return reading;
@@ -120,7 +132,7 @@ int main(int argc, char* argv[]) {
         dayInput.dataInicial = QDate::currentDate();
         QElapsedTimer timer;
         std::vector<double> singleFirst, singleAll, partedFirst, partedAll, dayFirst, clickPage, clickDayPage;
-        int rows = 0, partedRows = 0;
+        int rows = 0, partedRows = 0, firstPartRows = 0;
         for (int run = 0; run < runs; ++run) {
             const Reading whole = single(period(days, pageRows), timer);
             singleFirst.push_back(whole.firstRowMs);
@@ -130,6 +142,7 @@ int main(int argc, char* argv[]) {
             partedFirst.push_back(inParts.firstRowMs);
             partedAll.push_back(inParts.allRowsMs);
             partedRows = inParts.rows;
+            firstPartRows = inParts.firstPartRows;
             dayFirst.push_back(parted(period(0, pageRows), timer).firstRowMs);
             clickPage.push_back(bench::timePreviewClick(module, periodInput).firstPageSeconds * 1000);
             clickDayPage.push_back(bench::timePreviewClick(module, dayInput).firstPageSeconds * 1000);
@@ -139,6 +152,11 @@ int main(int argc, char* argv[]) {
         out << "  in parts:         first row " << best(partedFirst) << " ms, all rows " << best(partedAll) << " ms ("
             << partedRows << " rows)\n";
         out << "  one-day report:   first row " << best(dayFirst) << " ms\n";
+        // The first part's first row comes once the part is read: its cost, against its share of the rows.
+        out << "  first part (" << ProductParts::firstPartProducts << " products, " << firstPartRows << " rows): "
+            << best(partedFirst) << " ms, " << best(partedFirst) / std::max(1, firstPartRows) * 1000
+            << " ms per 1000 rows; the single statement " << best(singleAll) / std::max(1, rows) * 1000
+            << " ms per 1000 rows\n";
         out << "  first row later than the one-day report, of the single statement's time: "
             << (best(partedFirst) - best(dayFirst)) / best(singleAll) << "  (target <= 0.1)\n";
         out << "  whole report in parts against the single statement: " << best(partedAll) / best(singleAll)

@@ -6,9 +6,6 @@
 namespace {
 // Beyond any NUMBER(12,2) product code.
 constexpr double beyondEveryCode = 1e15;
-// A page holds some seventy lines and a product makes tens of them in a month at a plant's volume,
-// so four products fill page 1 in one part for periods of weeks, for about the cost of one.
-constexpr std::size_t firstPartProducts = 4;
 } // namespace
 
 ProductParts::ProductParts(std::vector<double> codes, int pageRows)

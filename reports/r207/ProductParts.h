@@ -22,6 +22,10 @@ struct ProductRange {
 
 class ProductParts {
 public:
+    // A page holds some seventy lines and a product makes tens of them in a month at a plant's
+    // volume, so four products fill page 1 in one part for periods of weeks, for about the cost of one.
+    static constexpr std::size_t firstPartProducts = 4;
+
     // codes: the products the report may show, ascending. pageRows: the detail lines of one page.
     ProductParts(std::vector<double> codes, int pageRows);
 
