@@ -1,8 +1,8 @@
 #pragma once
 // What the balance report's plans need beyond the host's own tables, for new databases and as an
 // upgrade of existing ones. The report reads its statement in parts over ranges of product codes;
-// a server starts a small part from its products' boxes through an index on the boxes' product,
-// rather than walking the whole period's receivings for a few products.
+// a small part of a long period starts from its products' boxes through an index on the boxes'
+// product, rather than walking the whole period's receivings for a few products.
 
 #include <QString>
 #include <QStringList>

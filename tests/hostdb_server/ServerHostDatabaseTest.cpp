@@ -111,8 +111,10 @@ TEST_F(ServerDatabaseTest, SchemaHasTheEmbeddedTablesIndexesAndStatistics) {
     // Every new session of the database, as the balance query and a statement log need.
     auto session = connect();
     EXPECT_EQ(session->value(QStringLiteral("SELECT current_setting('jit') || ' ' ||"
-                                            " current_setting('log_parameter_max_length')")),
-              QStringLiteral("off 0"));
+                                            " current_setting('log_parameter_max_length') || ' ' ||"
+                                            " current_setting('cursor_tuple_fraction') || ' ' ||"
+                                            " current_setting('work_mem')")),
+              QStringLiteral("off 0 1 64MB"));
 
     const auto sessionTables =
         serverObjects(*admin, QStringLiteral("SELECT schema_name || '.' || table_name FROM orvex_meta.session_tables"));
