@@ -6,15 +6,11 @@
 // walk is the one that visits fewer boxes; the receivings of the period, of all receivings, tell the
 // period's share well enough, since a plant's receivings carry boxes alike.
 
-#include <QDate>
-
 #include <cstddef>
 
 class BalancePlan {
 public:
-    // Counts the receivings of the company's period, all receivings and all products.
-    static BalancePlan read(double codigoEmpresa, const QDate& dataInicial, const QDate& dataFinal);
-
+    // The receivings of the company's period, all receivings and all products, as counted.
     BalancePlan(double periodReceivings, double allReceivings, double allProducts);
 
     // Whether a part of this many products is cheaper read from its products.

@@ -130,24 +130,42 @@ const QString productJoin = QStringLiteral("   and pr.sequencial_produto = l.seq
 const QString partRange =
     QStringLiteral("   and pr.codigo_produto >= :produto_de and pr.codigo_produto < :produto_ate");
 
-// The products the report may show, in code order: the user's list when it filters.
-const char* const productCodesSql = "select p.codigo_produto\n"
-                                    "  from orvex_ven.produto p\n"
-                                    " where ((:FILTRA_PRODUTOS = 1) AND (P.CODIGO_PRODUTO IN (SELECT NUMERO FROM "
-                                    "ORVEX.CLAUSULA_IN WHERE CHAVE = 1))\n"
-                                    "        OR  (:FILTRA_PRODUTOS = 0))\n"
-                                    " order by p.codigo_produto";
+// The products the report may show, in code order (the user's list when it filters), each row with
+// the counts that tell how to read a part of them; one statement, since on a distant server every
+// statement costs a round trip.
+const char* const productCodesSql =
+    "select p.codigo_produto\n"
+    "      ,(select count(*)\n"
+    "          from orvex_ven.recepcao_produto r\n"
+    "         where r.codigo_empresa = :codigo_empresa\n"
+    "           and r.data_recepcao between :data_inicial and :data_final) periodo\n"
+    "      ,(select count(*) from orvex_ven.recepcao_produto) recepcoes\n"
+    "      ,(select count(*) from orvex_ven.produto) produtos\n"
+    "  from orvex_ven.produto p\n"
+    " where ((:FILTRA_PRODUTOS = 1) AND (P.CODIGO_PRODUTO IN (SELECT NUMERO FROM ORVEX.CLAUSULA_IN WHERE CHAVE = 1))\n"
+    "        OR  (:FILTRA_PRODUTOS = 0))\n"
+    " order by p.codigo_produto";
 
-std::vector<double> reportProducts(double filtraProdutos) {
+struct ReportProducts {
+    std::vector<double> codes;
+    BalancePlan plan;
+};
+
+ReportProducts reportProducts(const BalanceQueryParameters& parameters) {
     db::Query query;
     query.setDatabaseName(QStringLiteral("Data_Base"));
     query.setForwardOnly(true);
     query.sql().setText(QString::fromLatin1(productCodesSql));
-    query.paramByName(QStringLiteral("FILTRA_PRODUTOS")).setAsFloat(filtraProdutos);
-    std::vector<double> codes;
-    for (query.open(); !query.eof(); query.next())
-        codes.push_back(query.field(0).asFloat());
-    return codes;
+    query.paramByName(QStringLiteral("codigo_empresa")).setAsFloat(parameters.codigoEmpresa);
+    query.paramByName(QStringLiteral("data_inicial")).setAsDate(parameters.dataInicial);
+    query.paramByName(QStringLiteral("data_final")).setAsDate(parameters.dataFinal);
+    query.paramByName(QStringLiteral("FILTRA_PRODUTOS")).setAsFloat(parameters.filtraProdutos);
+    ReportProducts products{{}, BalancePlan(0, 0, 0)};
+    for (query.open(); !query.eof(); query.next()) {
+        products.codes.push_back(query.field(0).asFloat());
+        products.plan = BalancePlan(query.field(1).asFloat(), query.field(2).asFloat(), query.field(3).asFloat());
+    }
+    return products;
 }
 
 // The parted text that walks the boxes of the part's products first: the products lead the FROM
@@ -225,9 +243,9 @@ void openBalanceQuery(db::Query& query, const BalanceQueryParameters& parameters
     query.paramByName(QStringLiteral("data_inicial")).setAsDate(parameters.dataInicial);
     query.paramByName(QStringLiteral("data_final")).setAsDate(parameters.dataFinal);
 
+    ReportProducts products = reportProducts(parameters);
     const auto reading = std::make_shared<PartedReading>(PartedReading{
-        ProductParts(reportProducts(parameters.filtraProdutos), parameters.pageRows),
-        BalancePlan::read(parameters.codigoEmpresa, parameters.dataInicial, parameters.dataFinal), parameters, false});
+        ProductParts(std::move(products.codes), parameters.pageRows), products.plan, parameters, false});
     progress.startReading();
     query.setNextPart([reading, &progress](db::Query& parted) {
         progress.productsRead(reading->parts.productsRead(), reading->parts.productCount());
