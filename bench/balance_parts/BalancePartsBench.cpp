@@ -153,8 +153,8 @@ int main(int argc, char* argv[]) {
             << partedRows << " rows)\n";
         out << "  one-day report:   first row " << best(dayFirst) << " ms\n";
         // The first part's first row comes once the part is read: its cost, against its share of the rows.
-        out << "  first part (" << ProductParts::firstPartProducts << " products, " << firstPartRows << " rows): "
-            << best(partedFirst) << " ms, " << best(partedFirst) / std::max(1, firstPartRows) * 1000
+        out << "  first part (" << ProductParts::firstPartProducts << " products, " << firstPartRows
+            << " rows): " << best(partedFirst) << " ms, " << best(partedFirst) / std::max(1, firstPartRows) * 1000
             << " ms per 1000 rows; the single statement " << best(singleAll) / std::max(1, rows) * 1000
             << " ms per 1000 rows\n";
         out << "  first row later than the one-day report, of the single statement's time: "

@@ -244,8 +244,8 @@ void openBalanceQuery(db::Query& query, const BalanceQueryParameters& parameters
     query.paramByName(QStringLiteral("data_final")).setAsDate(parameters.dataFinal);
 
     ReportProducts products = reportProducts(parameters);
-    const auto reading = std::make_shared<PartedReading>(PartedReading{
-        ProductParts(std::move(products.codes), parameters.pageRows), products.plan, parameters, false});
+    const auto reading = std::make_shared<PartedReading>(
+        PartedReading{ProductParts(std::move(products.codes), parameters.pageRows), products.plan, parameters, false});
     progress.startReading();
     query.setNextPart([reading, &progress](db::Query& parted) {
         progress.productsRead(reading->parts.productsRead(), reading->parts.productCount());

@@ -3,8 +3,9 @@
 // product code first, so the parts' rows, one after another, are the whole statement's rows in the
 // report's order; the report's first page needs only the first part. Parts are sized to fill the
 // first page (a few products first, then as many as the lines read so far promise, twice as many
-// while none made a line); once the page is full, the rest is one part. Every part costs something of its own (a statement, a walk of the period's receivings or of its
-// products' boxes, see BalancePlan), so more parts would cost more in all.
+// while none made a line); once the page is full, the rest is one part. Every part costs something
+// of its own (a statement, a walk of the period's receivings or of its products' boxes, see
+// BalancePlan), so more parts would cost more in all.
 
 #include <QtGlobal>
 

@@ -317,7 +317,8 @@ TEST_P(QueryTest, APartedResultFollowsEachPartsRowsAsOneOpening) {
             parted.paramByName(QStringLiteral("de")).setAsInteger(parts[part].first);
             parted.paramByName(QStringLiteral("ate")).setAsInteger(parts[part].second);
             if (part == 2)
-                parted.sql().setText(QStringLiteral("select n, t, b from texto where n < :ate and :de <= n order by n"));
+                parted.sql().setText(
+                    QStringLiteral("select n, t, b from texto where n < :ate and :de <= n order by n"));
             return true;
         });
         query->paramByName(QStringLiteral("de")).setAsInteger(parts[0].first);
