@@ -65,8 +65,13 @@ run_suite "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 # times slower for no check gained (frames stay whole with -fno-omit-frame-pointer). Freed blocks stay
 # poisoned until 64 MB more have been freed, not 256: every login derives its password key with a
 # few hundred thousand small blocks allocated and freed inside OpenSSL, and each block taken from
-# fresh memory rather than reused cost the suite a third of its time.
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:quarantine_size_mb=64 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+# fresh memory rather than reused cost the suite a third of its time. The leak check at exit skips
+# the blocks of dynamic TLS (intercept_tls_get_addr=0): GCC 12's runtime takes a block that malloc
+# happens to place 16 bytes past a page boundary for a pre-2.25 glibc TLS header, reads a bogus range
+# from the words before it and crashes its tracer ("Tracer caught signal 11"), as memory's layout
+# decides, not the code under test.
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:quarantine_size_mb=64:intercept_tls_get_addr=0 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp" \
     run_suite "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DR207_SANITIZE=ON -DR207_BENCH=OFF \
         -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"
