@@ -197,7 +197,7 @@ struct PartedReading {
     ProductParts parts;
     BalancePlan plan;
     BalanceQueryParameters parameters;
-    std::optional<bool> fromProducts; // the way the query's text reads a part
+    bool fromProducts; // the way the query's text reads a part
 };
 
 bool bindNextPart(db::Query& query, PartedReading& reading) {

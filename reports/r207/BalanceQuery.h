@@ -32,9 +32,9 @@ struct BalanceQueryParameters {
     int pageRows = 1;  // detail lines on one page of the report: what the first part should fill
 };
 
-// Brings the query's sections back to their base state, switches on those the parameters ask for,
-// binds and opens it over the parts of the products the report may show (the query's text is the
-// parted one), so that it stands on its first row once the first part is read; the rest is read as
-// the cursor moves on, and progress (which outlives the reading) tells the running action how many
-// products were read. When no part finds a row, tells the user and ends the action silently.
+// Gives the query the parted text with the sections the parameters ask for, binds and opens it over
+// the parts of the products the report may show, so that it stands on its first row once the first
+// part is read; the rest is read as the cursor moves on, each part the cheaper way (BalancePlan.h),
+// and progress (which outlives the reading) tells the running action how many products were read.
+// When no part finds a row, tells the user and ends the action silently.
 void openBalanceQuery(db::Query& query, const BalanceQueryParameters& parameters, BalanceProgress& progress);
